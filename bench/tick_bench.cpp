@@ -1,0 +1,58 @@
+// One tick's pure work: the two label texts, the keys and all ten tests, with every schedule
+// of both sets on and none matching, so no test stops the run early.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "mainwindow/tick.h"
+
+// Counts heap allocations, so the report shows that a tick allocates nothing.
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+ts::ScheduleSet AllOn(const char* weekday) {
+    ts::ScheduleSet s;
+    s.OnceDate = "2024-05-01";
+    s.OnceTime = "23:00";
+    s.DailyTime = "07:30";
+    s.WeeklyDayName = weekday;
+    s.WeeklyDay = ts::WeekdayFromName(weekday);
+    s.WeeklyTime = "18:30";
+    s.MonthlyDay = 15;
+    s.MonthlyTime = "09:05";
+    s.BootMinutes = 20000;
+    return s;
+}
+
+void BM_Tick(benchmark::State& state) {
+    const ts::ScheduleSet shutdown = AllOn("周五");
+    const ts::ScheduleSet restart = AllOn("周一");
+    ts::LocalDateTime now{2018, 5, 22, 9, 7, 3};
+    const std::uint64_t uptimeMs = 45ull * 60000;
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        ts::ClockLabels labels = ts::FormatClockLabels(now);
+        ts::ScheduleMatch match = ts::CheckTick(labels, uptimeMs, shutdown, restart);
+        benchmark::DoNotOptimize(labels);
+        benchmark::DoNotOptimize(match);
+        now.second = (now.second + 1) % 60;
+    }
+    state.counters["allocs_per_tick"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_Tick);
+
+}  // namespace
