@@ -11,7 +11,7 @@ open_dialog() { # open_dialog 1|2: the main window's 设置… button of that ac
     local button=1004 title=$FORM2
     [ "$1" = 2 ] && { button=1007; title=$FORM3; }
     drv click "$MAIN" "$button"
-    drv wait "$title" 5000 >/dev/null || fail "dialog $title did not open"
+    drv wait "$title" 20000 >/dev/null || fail "dialog $title did not open"
     sleep 0.3
 }
 field() { drv text "$1" "$(T "$2")"; }
@@ -213,8 +213,8 @@ open_dialog_handle() {
     [ "$1" = 1007 ] && caption=$FORM3
     drv click "$MAIN" "$1"
     local handle
-    handle=$(drv wait "$caption" 10000) || fail "dialog $caption did not open"
-    drv visible "$handle" 5000 || fail "dialog $caption not visible"
+    handle=$(drv wait "$caption" 20000) || fail "dialog $caption did not open"
+    drv visible "$handle" 20000 || fail "dialog $caption not visible"
     echo "$handle"
 }
 

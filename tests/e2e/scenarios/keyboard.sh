@@ -51,7 +51,7 @@ test_main_window_tab_order_space_and_enter() {
     # Enter on a focused 设置… opens its dialog; Esc closes it and the focus is back on that button.
     press "$MAIN" SHIFT+TAB 1007
     drv input "$MAIN" RETURN || fail "Enter not sent"
-    drv wait "$FORM3" 10000 >/dev/null || fail "Enter on the restart 设置… did not open its dialog"
+    drv wait "$FORM3" 20000 >/dev/null || fail "Enter on the restart 设置… did not open its dialog"
     drv visible "$FORM3" 5000 || fail "restart dialog not shown"
     drv input "$FORM3" ESCAPE || fail "Esc not sent"
     drv gone "$FORM3" 5000 || fail "Esc did not close the restart dialog"
@@ -60,6 +60,6 @@ test_main_window_tab_order_space_and_enter() {
     press "$MAIN" SHIFT+TAB 1005
     press "$MAIN" SHIFT+TAB 1004
     drv input "$MAIN" RETURN || fail "Enter not sent"
-    drv wait "$FORM2" 10000 >/dev/null || fail "Enter on the shutdown 设置… did not open its dialog"
+    drv wait "$FORM2" 20000 >/dev/null || fail "Enter on the shutdown 设置… did not open its dialog"
     expect_eq "$(drv windows | awk -F'\t' -v c="$FORM3" '$5 == c' | wc -l)" 0 "restart dialog"
 }

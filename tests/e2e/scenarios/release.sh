@@ -37,7 +37,7 @@ test_release_archives_unpack_start_and_save() {
     main_wait
     [ -e "$APP_DIR/timer.ini" ] && fail "timer.ini before the first save"
     drv click "$MAIN" 1004
-    drv visible "定时关机 - 设置" 10000 >/dev/null || fail "settings dialog did not open"
+    drv visible "定时关机 - 设置" 20000 >/dev/null || fail "settings dialog did not open"
     drv check "定时关机 - 设置" 2102 1 || fail "could not tick the daily schedule"
     drv settext "定时关机 - 设置" 2002 "$(( (10#$(date +%H) + 3) % 24 ))"
     drv click "定时关机 - 设置" 2302

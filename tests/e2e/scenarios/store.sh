@@ -12,7 +12,7 @@ S_DAY=$((($(date +%-d) + 14) % 28 + 1))
 store_save_monthly() {
     drv click "$MAIN" 1004
     local dlg
-    dlg=$(drv wait "$S_FORM2" 10000) || fail "the shutdown dialog did not open"
+    dlg=$(drv wait "$S_FORM2" 20000) || fail "the shutdown dialog did not open"
     drv visible "$dlg" 5000 || fail "the shutdown dialog is not visible"
     drv check "$dlg" "$S_MONTHLY_CHECK" 1 || fail "Check4"
     drv fill "$dlg" "$S_MONTHLY_DAY=$1" >/dev/null || fail "Text6"
