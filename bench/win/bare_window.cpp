@@ -1,7 +1,15 @@
 // The reference for scripts/bench.sh: the least a window with a clock can be. One window, one label
 // that a 1-second timer rewrites, the message loop. Built on its own with -O2 -static, as a plain
 // program would be, so the product's figures have something to be compared with.
+//
+// Built with BARE_WITH_PLATFORM (and the program's manifest), it also loads what any version of
+// the program must, whatever its own code does: visual styles (common controls 6), a notification
+// icon and a Chinese font. That shows how much of the program's cost is the platform's.
 #include <windows.h>
+#ifdef BARE_WITH_PLATFORM
+#include <commctrl.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -38,6 +46,23 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWND hwnd = CreateWindowW(L"BareWindow", L"Bare window", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                               CW_USEDEFAULT, CW_USEDEFAULT, 438, 406, nullptr, nullptr, instance, nullptr);
     g_label = CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 80, 12, 150, 33, hwnd, nullptr, instance, nullptr);
+#ifdef BARE_WITH_PLATFORM
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    LOGFONTW lf{};
+    lf.lfHeight = -29;
+    lf.lfCharSet = GB2312_CHARSET;
+    lstrcpyW(lf.lfFaceName, L"黑体");
+    SendMessageW(g_label, WM_SETFONT, reinterpret_cast<WPARAM>(CreateFontIndirectW(&lf)), FALSE);
+    SetWindowTextW(g_label, L"定时关机");
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    icon.hWnd = hwnd;
+    icon.uFlags = NIF_ICON | NIF_TIP;
+    icon.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    lstrcpyW(icon.szTip, L"定时关机");
+    Shell_NotifyIconW(NIM_ADD, &icon);
+#endif
     SetTimer(hwnd, kClockTimer, 1000, nullptr);
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
