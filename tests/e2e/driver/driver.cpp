@@ -23,9 +23,11 @@
 //   driver focused WIN              id and class of the control with the keyboard focus
 //   driver client WIN               client area width and height
 //   driver pixel WIN ID             colour (RRGGBB) on screen just inside the control's right edge
+//   driver clientpixel WIN X Y      colour (RRGGBB) on screen at a point of the window's client area
 //   driver syscolor N               GetSysColor(N) as RRGGBB
 //   driver focus WIN ID             gives a control the keyboard focus
 //   driver close WIN | minimize WIN | restore WIN | foreground WIN
+//   driver move WIN X Y             moves a window's top left corner to a point of the screen
 //   driver msgbox [CAPTION] [ms]    waits for a message box: caption, text, then "button ID TEXT" lines
 //   driver answer CAPTION BUTTONID [ms]  presses a message box button (1 OK, 2 Cancel, ...) once the box shows
 //   driver rect WIN [ID]            screen rectangle: left top right bottom
@@ -535,6 +537,20 @@ int Run(int argc, wchar_t** argv) {
             SendMessageW(edit, EM_SETSEL, 0, -1);
             SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         }
+        return 0;
+    }
+    if (cmd == L"move" && argc >= 5) {
+        return SetWindowPos(window, nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : Fail(L"not moved");
+    }
+    if (cmd == L"clientpixel" && argc >= 5) {
+        POINT p{_wtoi(argv[3]), _wtoi(argv[4])};
+        ClientToScreen(window, &p);
+        HDC screen = GetDC(nullptr);
+        COLORREF c = GetPixel(screen, p.x, p.y);
+        ReleaseDC(nullptr, screen);
+        Print(ColorText(c));
         return 0;
     }
     if (cmd == L"rect" && argc == 3) {
