@@ -29,7 +29,7 @@ ts_configure "$TS_BUILD_ROOT/bench" -DCMAKE_BUILD_TYPE=Release -DTS_SANITIZE=OFF
 ninja -C "$TS_BUILD_ROOT/bench" benchmarks >/dev/null
 "$TS_BUILD_ROOT/bench/benchmarks" --benchmark_min_time=0.5 | tee "$out/tick.txt"
 tick_ns=$(awk '$1 == "BM_Tick" {print $2}' "$out/tick.txt")
-tick_allocs=$(grep -o 'allocs_per_tick=[0-9.]*' "$out/tick.txt" | cut -d= -f2)
+tick_allocs=$(awk '$1 == "BM_Tick" {for (i = 1; i <= NF; ++i) if ($i ~ /^allocs_per_tick=/) {sub(/.*=/, "", $i); print $i}}' "$out/tick.txt")
 
 # The references, built as a plain program would be.
 bare_src="$TS_ROOT/bench/win/bare_window.cpp"
@@ -81,7 +81,11 @@ unix_pid() {
     fail "no process of $1 in this session"
 }
 hz=$(getconf CLK_TCK)
+# CPU time of a process since it started, in the clock's 10-ms steps (threads that have ended count).
 cpu_ms() { awk -v hz="$hz" '{print ($14 + $15) * 1000 / hz}' "/proc/$1/stat"; }
+# CPU time of a process's running threads, to the nanosecond: for a span of ticks, where 10-ms steps
+# would hide the difference.
+run_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.1f\n", ns / 1e6}'; }
 # The first start of each loads fonts and libraries from disk; it is not counted.
 for p in "${programs[@]}"; do
     read -r _ pid < <(start "$p")
@@ -108,9 +112,9 @@ for p in "${programs[@]}"; do
 done
 sleep 3
 gui_before=$(drv guiresources "~鹭岩定时关机")
-for p in "${programs[@]}"; do ticks[$p]=$(cpu_ms "${upid[$p]}"); done
+for p in "${programs[@]}"; do ticks[$p]=$(run_ms "${upid[$p]}"); done
 sleep "$span"
-for p in "${programs[@]}"; do ticks[$p]=$(awk -v a="${ticks[$p]}" -v b="$(cpu_ms "${upid[$p]}")" 'BEGIN {print b - a}'); done
+for p in "${programs[@]}"; do ticks[$p]=$(awk -v a="${ticks[$p]}" -v b="$(run_ms "${upid[$p]}")" 'BEGIN {print b - a}'); done
 gui_after=$(drv guiresources "~鹭岩定时关机")
 for p in "${programs[@]}"; do
     ms[$p]=$(median "$out/$p.ms")
@@ -133,9 +137,8 @@ row "start-up to window shown (ms)" "${ms[$P]}" "${ms[$B]}" "${ms[$F]}" "$(ratio
 row "  CPU time of that start-up (ms)" "${cpu[$P]}" "${cpu[$B]}" "${cpu[$F]}" "$(ratio "${cpu[$P]}" "${cpu[$B]}")" ""
 row "resident memory once shown (kB)" "${kb[$P]}" "${kb[$B]}" "${kb[$F]}" "+$((kb[$P] - kb[$B])) kB" \
     "<= bare + 3072 kB: $(verdict "${kb[$P]} <= ${kb[$B]} + 3072")"
-# The process clock counts in steps of 10 ms; one step more is not a difference.
 row "CPU over $span s of ticks (ms)" "${ticks[$P]}" "${ticks[$B]}" "${ticks[$F]}" "$(ratio "${ticks[$P]}" "${ticks[$B]}")" \
-    "<= 1.5x: $(verdict "${ticks[$P]} <= 1.5 * ${ticks[$B]} + 10")"
+    "<= 1.5x: $(verdict "${ticks[$P]} <= 1.5 * ${ticks[$B]}")"
 row "one tick's pure work" "$tick_ns ns" "" "" "" \
     "361 ns, 0 allocations: $tick_allocs allocations, $(verdict "$tick_allocs == 0")"
 echo "GDI/USER objects of the program before and after the ticks: $gui_before -> $gui_after"
