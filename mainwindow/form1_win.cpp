@@ -11,6 +11,7 @@
 #include "common/fonts_win.h"
 #include "common/module_path_win.h"
 #include "common/wide_win.h"
+#include "mainwindow/background.h"
 #include "mainwindow/form1_ids.h"
 #include "schedule/listlines.h"
 #include "schedule/tick.h"
@@ -238,34 +239,24 @@ void Form1::ApplyDpi(UINT dpi) {
 }
 
 void Form1::RebuildBackground() {
-    if (!backgroundSource_) {
-        backgroundSource_.reset(static_cast<HBITMAP>(
-            LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    }
     const int width = TwipsToPixels(kClientWidthTwips, dpi_);
     const int height = TwipsToPixels(kClientHeightTwips, dpi_);
-    HDC screen = GetDC(hwnd_);
-    HDC target = CreateCompatibleDC(screen);
-    background_.reset(CreateCompatibleBitmap(screen, width, height));
-    HGDIOBJ oldTarget = SelectObject(target, background_.get());
-    BITMAP info{};
-    if (backgroundSource_ && GetObjectW(backgroundSource_.get(), sizeof(info), &info)) {
-        HDC source = CreateCompatibleDC(screen);
-        HGDIOBJ oldSource = SelectObject(source, backgroundSource_.get());
-        // The picture is drawn at twice the 96-DPI size; halftone keeps it smooth at every scale.
-        SetStretchBltMode(target, HALFTONE);
-        SetBrushOrgEx(target, 0, 0, nullptr);
-        StretchBlt(target, 0, 0, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        SelectObject(source, oldSource);
-        DeleteDC(source);
-    } else {
-        RECT all{0, 0, width, height};
-        FillRect(target, &all, GetSysColorBrush(COLOR_BTNFACE));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first, as the picture is painted
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    UniqueBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!picture || !bits) {
+        backgroundBrush_.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+        return;
     }
-    SelectObject(target, oldTarget);
-    DeleteDC(target);
-    ReleaseDC(hwnd_, screen);
-    backgroundBrush_.reset(CreatePatternBrush(background_.get()));
+    PaintBackground(static_cast<std::uint32_t*>(bits), width, height, static_cast<int>(dpi_));
+    // The brush keeps a copy of the picture, so the picture itself goes at once.
+    backgroundBrush_.reset(CreatePatternBrush(picture.get()));
 }
 
 HBRUSH Form1::OnCtlColor(HDC dc, HWND control) {

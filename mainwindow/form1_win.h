@@ -87,9 +87,7 @@ private:
     UniqueFont buttonFont_;
     UniqueFont listFont_;
     UniqueFont uiFont_;
-    UniqueBitmap backgroundSource_;
-    UniqueBitmap background_;  // the picture scaled to the client area at the current DPI
-    UniqueBrush backgroundBrush_;
+    UniqueBrush backgroundBrush_;  // the background picture at the current DPI
 
     ScheduleSet ShutdownSchedule;
     ScheduleSet RestartSchedule;

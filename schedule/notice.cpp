@@ -1,6 +1,6 @@
 #include "schedule/notice.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace ts {
@@ -134,22 +134,25 @@ void ScheduleNotices::Skip(const Occurrence& occurrence) {
     skipped_[occurrence.test] = occurrence.minuteKey;
 }
 
+// The record is only ever the program's own: <charconv> reads and writes it without the C runtime's
+// scanf, which alone would add more to the program than this whole file.
 std::string BootSkipText(std::int32_t bootMinutes, std::int64_t systemStartMinute) {
     char text[48];
-    std::snprintf(text, sizeof text, "%ld@%lld", static_cast<long>(bootMinutes),
-                  static_cast<long long>(systemStartMinute));
-    return text;
+    char* end = std::to_chars(text, text + sizeof text, bootMinutes).ptr;
+    *end++ = '@';
+    end = std::to_chars(end, text + sizeof text, systemStartMinute).ptr;
+    return std::string(text, end);
 }
 
 bool BootSkipCovers(const std::string& remembered, std::int32_t bootMinutes, std::int64_t systemStartMinute) {
     constexpr std::int64_t kClockSlackMinutes = 2;
-    long minutes = 0;
-    long long start = 0;
-    int used = 0;
-    if (std::sscanf(remembered.c_str(), "%ld@%lld%n", &minutes, &start, &used) != 2 ||
-        used != static_cast<int>(remembered.size())) {
-        return false;
-    }
+    const char* const last = remembered.data() + remembered.size();
+    std::int32_t minutes = 0;
+    std::int64_t start = 0;
+    const auto [at, minutesError] = std::from_chars(remembered.data(), last, minutes);
+    if (minutesError != std::errc() || at == last || *at != '@') return false;
+    const auto [end, startError] = std::from_chars(at + 1, last, start);
+    if (startError != std::errc() || end != last) return false;
     return minutes == bootMinutes && bootMinutes > 0 && std::llabs(start - systemStartMinute) <= kClockSlackMinutes;
 }
 

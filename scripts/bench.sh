@@ -1,17 +1,49 @@
 #!/usr/bin/env bash
-# Figures, not tests: the Google Benchmark of one tick's pure work, and the running program's idle
-# cost under Wine (CPU time over a span of ticks, memory and GDI/USER object counts before and after).
-# Usage: scripts/bench.sh [SECONDS]   (default 60)
+# Figures, not tests: the program side by side with a bare window, in one run.
+#   - the size of the i686 release program, stripped
+#   - start-up to the main window shown and painted (median of RUNS starts, taken in turn with the
+#     references so that a busy machine slows all of them alike), and the CPU time that took
+#   - resident memory once shown
+#   - CPU over SECONDS of ticks
+#   - one tick's pure work (Google Benchmark, natively) and the whole tick handler under Wine
+# The bare window (bench/win/bare_window.cpp) is built here with the same compilers, -O2 -static.
+# A second reference adds only what any version of the program must load: visual styles, the
+# notification icon and a Chinese font ("platform" below).
+# The Wine figures come from the x86_64 build (this machine runs no 32-bit Windows programs); it is
+# built with the release flags, only for another processor.
+# Usage: scripts/bench.sh [SECONDS] [RUNS]   (defaults 60 and 6)
 set -euo pipefail
 source "$(dirname "$0")/lib/setup.sh"
 source "$(dirname "$0")/lib/wine_env.sh"
 span=${1:-60}
+runs=${2:-6}
 
-ts_setup win64
+ts_setup win64 win32
+out="$TS_BUILD_ROOT/bench-figures"
+rm -rf "$out"
+mkdir -p "$out"
+
+# One tick's pure work, natively.
 ts_configure "$TS_BUILD_ROOT/bench" -DCMAKE_BUILD_TYPE=Release -DTS_SANITIZE=OFF -DTS_BUILD_TESTS=OFF \
     -DTS_BUILD_BENCH=ON
 ninja -C "$TS_BUILD_ROOT/bench" benchmarks >/dev/null
-"$TS_BUILD_ROOT/bench/benchmarks" --benchmark_min_time=0.5
+"$TS_BUILD_ROOT/bench/benchmarks" --benchmark_min_time=0.5 | tee "$out/tick.txt"
+tick_ns=$(awk '$1 == "BM_Tick" {print $2}' "$out/tick.txt")
+tick_allocs=$(awk '$1 == "BM_Tick" {for (i = 1; i <= NF; ++i) if ($i ~ /^allocs_per_tick=/) {sub(/.*=/, "", $i); print $i}}' "$out/tick.txt")
+
+# The references, built as a plain program would be.
+bare_src="$TS_ROOT/bench/win/bare_window.cpp"
+bare="$out/bare"
+mkdir -p "$bare"
+i686-w64-mingw32-g++-posix -O2 -static -municode -mwindows -s "$bare_src" -o "$bare/bare32.exe"
+x86_64-w64-mingw32-g++-posix -O2 -static -municode -mwindows "$bare_src" -o "$bare/BareWindow.exe"
+printf '1 24 "%s"\n' "$TS_ROOT/resources/app.manifest" >"$bare/platform.rc"
+x86_64-w64-mingw32-windres "$bare/platform.rc" -O coff -o "$bare/platform.res.o"
+x86_64-w64-mingw32-g++-posix -O2 -static -municode -mwindows -DBARE_WITH_PLATFORM "$bare_src" \
+    "$bare/platform.res.o" -o "$bare/PlatformWindow.exe" -lcomctl32
+
+size_product=$(stat -c %s "$TS_BUILD_ROOT/win32/TimedShutdown.exe")
+size_bare=$(stat -c %s "$bare/bare32.exe")
 
 session="$TS_BUILD_ROOT/bench-session"
 rm -rf "$session"
@@ -19,21 +51,94 @@ trap 'ts_session_end' EXIT
 ts_session_start "$session" zh_CN.UTF-8
 app="$WINEPREFIX/drive_c/TS"
 mkdir -p "$app"
-cp "$TS_BUILD_ROOT/win64/TimedShutdown.exe" "$TS_BUILD_ROOT/win64/tick_handler_bench.exe" "$app/"
+cp "$TS_BUILD_ROOT/win64/TimedShutdown.exe" "$TS_BUILD_ROOT/win64/tick_handler_bench.exe" \
+    "$bare/BareWindow.exe" "$bare/PlatformWindow.exe" "$app/"
+# Programs started by the driver inherit its output: read it from a file, not from a pipe that
+# would stay open as long as they run.
+drv() { wine "$TS_BUILD_ROOT/win64/driver.exe" "$@" >"$session/driver.out" 2>/dev/null; tr -d '\r' <"$session/driver.out"; }
+drv windows >/dev/null
+
 # The whole tick handler in a real main window, 10,000 times (labels, keys, the ten tests).
-(cd "$session" && wine 'C:\TS\tick_handler_bench.exe' 2>/dev/null | tr -d '\r')
-(cd "$session" && exec wine 'C:\TS\TimedShutdown.exe' >/dev/null 2>&1) &
-drv() { wine "$TS_BUILD_ROOT/win64/driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
-drv wait "~鹭岩定时关机" 30000 >/dev/null
-sleep 3
-pid=$(pgrep -f 'TimedShutdown.exe' | head -1)
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-rss() { awk '/VmRSS/ {print $2}' "/proc/$pid/status"; }
+(cd "$session" && wine 'C:\TS\tick_handler_bench.exe' >"$out/handler.txt" 2>/dev/null) || true
+tr -d '\r' <"$out/handler.txt"
+
+programs=(TimedShutdown BareWindow PlatformWindow)
+fail() { echo "bench: $*" >&2; exit 1; }
+# start NAME: starts it and prints "milliseconds pid" once its window is shown.
+start() {
+    local line
+    line=$(drv startup "C:\\TS\\$1.exe" 30000)
+    [[ $line =~ ^[0-9.]+\ [0-9]+$ ]] || fail "$1 did not start: $line"
+    echo "$line"
+}
+# Wine's process times of another process are not reliable; Linux's are. unix_pid NAME: the Linux
+# process of this session's NAME.exe (other sessions on the machine may run a program of that name).
+unix_pid() {
+    local u
+    for u in $(pgrep -f "TS.$1\\.exe" || true); do
+        grep -qz "^WINEPREFIX=$WINEPREFIX\$" "/proc/$u/environ" 2>/dev/null && { echo "$u"; return 0; }
+    done
+    fail "no process of $1 in this session"
+}
 hz=$(getconf CLK_TCK)
-echo "before: $(drv guiresources '~鹭岩定时关机') rss=$(rss) kB"
-t0=$(ticks)
+# CPU time of a process since it started, in the clock's 10-ms steps (threads that have ended count).
+cpu_ms() { awk -v hz="$hz" '{print ($14 + $15) * 1000 / hz}' "/proc/$1/stat"; }
+# CPU time of a process's running threads, to the nanosecond: for a span of ticks, where 10-ms steps
+# would hide the difference.
+run_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.1f\n", ns / 1e6}'; }
+# The first start of each loads fonts and libraries from disk; it is not counted.
+for p in "${programs[@]}"; do
+    read -r _ pid < <(start "$p")
+    drv end "$pid"
+done
+for run in $(seq 1 "$runs"); do
+    for p in "${programs[@]}"; do
+        read -r ms pid < <(start "$p")
+        cpu_ms "$(unix_pid "$p")" >>"$out/$p.cpu"
+        echo "$ms" >>"$out/$p.ms"
+        # Memory once shown: after the first tick has come and gone.
+        sleep 2
+        drv memory "$pid" >>"$out/$p.kb"
+        drv end "$pid"
+    done
+done
+median() { sort -n "$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# CPU over the span: all three running side by side.
+declare -A upid ms cpu kb ticks
+for p in "${programs[@]}"; do
+    start "$p" >/dev/null
+    upid[$p]=$(unix_pid "$p")
+done
+sleep 3
+gui_before=$(drv guiresources "~鹭岩定时关机")
+for p in "${programs[@]}"; do ticks[$p]=$(run_ms "${upid[$p]}"); done
 sleep "$span"
-t1=$(ticks)
-echo "after $span s of ticks: $(drv guiresources '~鹭岩定时关机') rss=$(rss) kB"
-awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$span" \
-    'BEGIN { printf "CPU: %.2f s over %d s (%.3f%% of one core)\n", (b - a) / hz, s, 100 * (b - a) / hz / s }'
+for p in "${programs[@]}"; do ticks[$p]=$(awk -v a="${ticks[$p]}" -v b="$(run_ms "${upid[$p]}")" 'BEGIN {print b - a}'); done
+gui_after=$(drv guiresources "~鹭岩定时关机")
+for p in "${programs[@]}"; do
+    ms[$p]=$(median "$out/$p.ms")
+    cpu[$p]=$(median "$out/$p.cpu")
+    kb[$p]=$(median "$out/$p.kb")
+done
+
+row() { printf '%-38s %14s %14s %14s %9s  %s\n' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+verdict() { if awk "BEGIN { exit !($1) }"; then echo met; else echo "NOT MET"; fi; }
+P=TimedShutdown B=BareWindow F=PlatformWindow
+echo
+echo "Under Wine: median of $runs starts each, then $span s of ticks. Ratios: program / bare window."
+echo "Platform: the bare window with visual styles, a notification icon and a Chinese font."
+row "Figure" "Program" "Bare window" "Platform" "Ratio" "Goal"
+row "i686 release exe, stripped (bytes)" "$size_product" "$size_bare" "" "$(ratio "$size_product" "$size_bare")" \
+    "<= 262144 bytes: $(verdict "$size_product <= 262144")"
+row "start-up to window shown (ms)" "${ms[$P]}" "${ms[$B]}" "${ms[$F]}" "$(ratio "${ms[$P]}" "${ms[$B]}")" \
+    "<= 1.2x: $(verdict "${ms[$P]} <= 1.2 * ${ms[$B]}")"
+row "  CPU time of that start-up (ms)" "${cpu[$P]}" "${cpu[$B]}" "${cpu[$F]}" "$(ratio "${cpu[$P]}" "${cpu[$B]}")" ""
+row "resident memory once shown (kB)" "${kb[$P]}" "${kb[$B]}" "${kb[$F]}" "+$((kb[$P] - kb[$B])) kB" \
+    "<= bare + 3072 kB: $(verdict "${kb[$P]} <= ${kb[$B]} + 3072")"
+row "CPU over $span s of ticks (ms)" "${ticks[$P]}" "${ticks[$B]}" "${ticks[$F]}" "$(ratio "${ticks[$P]}" "${ticks[$B]}")" \
+    "<= 1.5x: $(verdict "${ticks[$P]} <= 1.5 * ${ticks[$B]}")"
+row "one tick's pure work" "$tick_ns ns" "" "" "" \
+    "361 ns, 0 allocations: $tick_allocs allocations, $(verdict "$tick_allocs == 0")"
+echo "GDI/USER objects of the program before and after the ticks: $gui_before -> $gui_after"

@@ -60,6 +60,21 @@ check_broken_template_is_not_trusted() {
     return 0
 }
 
+# The release program stays small and needs nothing beside it that Windows does not ship (a DLL joins
+# this list only if every supported Windows has it in System32).
+check_release_program() {
+    local exe="$TS_BUILD_ROOT/win32/TimedShutdown.exe" size dll bad=0
+    size=$(stat -c %s "$exe") || return 1
+    [ "$size" -le 262144 ] || { echo "$exe is $size bytes, more than 256 KB"; bad=1; }
+    for dll in $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}'); do
+        case $dll in
+        kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | comctl32.dll | msvcrt.dll) ;;
+        *) echo "$exe needs $dll, which Windows does not ship"; bad=1 ;;
+        esac
+    done
+    return "$bad"
+}
+
 if want setup; then
     ts_log "set-up checks"
     check "every program the scripts call comes from a listed package" ts_check_programs "${TS_PACKAGES[@]}"
@@ -83,6 +98,8 @@ if want native; then
 fi
 
 if want win; then
+    ts_log "the release program"
+    check "the i686 release program is at most 256 KB and needs system DLLs only" check_release_program
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
         ts_log "Windows-side tests under Wine ($lang)"
         log="$results/win-$lang.log"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Renders the hand-written SVG sources into the files the resource script embeds:
+# Renders the hand-written SVG sources of the icon into the file the resource script embeds:
 #   icon-small.svg (16..32 px) + icon.svg (40..256 px) -> ../app.ico
-#   background.svg (at twice the 96-DPI client size)     -> ../background.bmp
+# background.svg is not rendered here: the program draws that picture itself at the window's DPI
+# (mainwindow/background.cpp follows it shape for shape); change both together.
 # Needs rsvg-convert (librsvg2-bin) and ImageMagick's convert (imagemagick). The build does not run
-# this script; run it after changing a source and commit the two outputs with it.
+# this script; run it after changing a source and commit the output with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,9 +28,4 @@ done
 "$IM" "$work"/icon{16,20,24,32,40,48,64,256}.png -define png:exclude-chunks=date,time \
     -alpha on ../app.ico
 
-# The window's background is opaque, so the picture is flattened onto its own top colour.
-rsvg-convert -w 864 -h 754 background.svg -o "$work/background.png"
-"$IM" "$work/background.png" -background '#fbfdff' -alpha remove -alpha off \
-    -type TrueColor BMP3:../background.bmp
-
-ls -l ../app.ico ../background.bmp
+ls -l ../app.ico

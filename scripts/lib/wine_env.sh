@@ -3,15 +3,19 @@
 # Source this file; it defines functions only.
 
 TS_WINE_TEMPLATE=${TS_WINE_TEMPLATE:-${TS_BUILD_ROOT:-/tmp}/wine-template}
-TS_DESKTOP_SIZE=${TS_DESKTOP_SIZE:-1024x768}
+# The template's desktop is always this size, whoever builds it; a session that wants another
+# (TS_DESKTOP_SIZE) gets it in its own copy of the registry.
+TS_TEMPLATE_DESKTOP_SIZE=1024x768
+TS_DESKTOP_SIZE=${TS_DESKTOP_SIZE:-$TS_TEMPLATE_DESKTOP_SIZE}
 
 # A template is trusted only when it really booted: its registry files exist, the desktop with the
-# taskbar is set in them, and the caption-button font is in place. A half-made one (a failed boot, a
-# Wine that was missing) is never reused.
+# taskbar is set in them at the template's size, and the caption-button font is in place. A half-made
+# one (a failed boot, a Wine that was missing) is never reused.
 ts_wine_template_ok() {
     local t=${1:-$TS_WINE_TEMPLATE}
     [ -f "$t/.ready" ] && [ -s "$t/system.reg" ] && [ -s "$t/user.reg" ] &&
-        grep -q '^"Desktop"="shell"' "$t/user.reg" && [ -f "$t/drive_c/windows/Fonts/marlett.ttf" ]
+        grep -q '^"Desktop"="shell"' "$t/user.reg" && grep -q "^\"shell\"=\"$TS_TEMPLATE_DESKTOP_SIZE\"" "$t/user.reg" &&
+        [ -f "$t/drive_c/windows/Fonts/marlett.ttf" ]
 }
 
 # Builds (once per build tree) an initialised prefix that sessions copy; booting one takes seconds.
@@ -30,7 +34,7 @@ ts_wine_template() {
         # Every program runs in a virtual desktop: it has a taskbar with a notification area.
         # (the desktop named "shell" gets Wine's taskbar).
         wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1
-        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d "$TS_DESKTOP_SIZE" /f >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d "$TS_TEMPLATE_DESKTOP_SIZE" /f >/dev/null 2>&1
         # Wine's own interface font lacks Chinese; link it to an installed CJK font as Windows does.
         local link
         for link in Tahoma 'MS Shell Dlg' 'MS Shell Dlg 2' 'Microsoft Sans Serif' 'Segoe UI'; do
@@ -61,6 +65,8 @@ ts_session_start() {
     cp -al "$TS_WINE_TEMPLATE" "$dir/prefix"
     rm -f "$dir/prefix"/*.reg
     cp "$TS_WINE_TEMPLATE"/*.reg "$dir/prefix/"
+    [ "$TS_DESKTOP_SIZE" = "$TS_TEMPLATE_DESKTOP_SIZE" ] ||
+        sed -i "s/^\"shell\"=\"$TS_TEMPLATE_DESKTOP_SIZE\"/\"shell\"=\"$TS_DESKTOP_SIZE\"/" "$dir/prefix/user.reg"
     export WINEPREFIX="$dir/prefix" WINEDEBUG=${WINEDEBUG:--all} LANG="$lang" LC_ALL="$lang"
     export WINEDLLOVERRIDES="mscoree,mshtml="
     # Xvfb picks a free display itself and tells which: no race between sessions started together.

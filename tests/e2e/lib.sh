@@ -138,6 +138,18 @@ minute_safe() {
 now_hm() { date -d "${1:-now}" +%H:%M; }
 now_date() { date -d "${1:-now}" +%Y-%m-%d; }
 
+# session_dpi DPI: this session's Wine at DPI (Wine's LogPixels), as after a user changes the display's
+# scale and logs on again: Wine and its desktop start afresh, and programs started next lay out at DPI.
+session_dpi() {
+    wineserver -k >/dev/null 2>&1
+    wineserver -w
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 || return 1
+    wineserver -w
+    drv windows >/dev/null
+}
+# twips_px DPI TWIPS: pixels at DPI, rounded as the program rounds them.
+twips_px() { echo $(( ($2 * $1 + 720) / 1440 )); }
+
 # relay_calls NAME: the relay log's calls of NAME (e.g. user32.ExitWindowsEx), one per line.
 relay_calls() { grep -o "Call $1([^)]*)" "$E2E_DIR/relay.log" 2>/dev/null; }
 

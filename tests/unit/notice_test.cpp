@@ -288,6 +288,8 @@ TEST(NoticeSkip, RememberedMinutesAfterStartSkipCoversOnlyThatScheduleAndStart) 
         {"a schedule switched off", BootSkipText(0, start), 0, start, false},
         {"text of some other kind", "90", 90, start, false},
         {"trailing text", remembered + "x", 90, start, false},
+        {"minutes beyond 32 bits, the same as 90 once cut", "4294967386@27000000", 90, start, false},
+        {"no start", "90@", 90, start, false},
         {"empty", "", 90, start, false},
     };
     for (const Case& c : cases) {

@@ -23,9 +23,11 @@
 //   driver focused WIN              id and class of the control with the keyboard focus
 //   driver client WIN               client area width and height
 //   driver pixel WIN ID             colour (RRGGBB) on screen just inside the control's right edge
+//   driver clientpixel WIN X Y      colour (RRGGBB) on screen at a point of the window's client area
 //   driver syscolor N               GetSysColor(N) as RRGGBB
 //   driver focus WIN ID             gives a control the keyboard focus
 //   driver close WIN | minimize WIN | restore WIN | foreground WIN
+//   driver move WIN X Y             moves a window's top left corner to a point of the screen
 //   driver msgbox [CAPTION] [ms]    waits for a message box: caption, text, then "button ID TEXT" lines
 //   driver answer CAPTION BUTTONID [ms]  presses a message box button (1 OK, 2 Cancel, ...) once the box shows
 //   driver rect WIN [ID]            screen rectangle: left top right bottom
@@ -33,11 +35,17 @@
 //   driver broadcast NAME           posts a registered window message to all top-level windows
 //   driver traydelete WIN           deletes WIN's notification icon (id 0), as a restarted taskbar loses it
 //   driver post WIN MSG WPARAM LPARAM  posts a message (numbers in decimal or 0x hex), as the shell does
+//   driver startup COMMANDLINE [ms] starts a program and waits until a top-level window of it is visible and
+//                                   its thread answers messages (its first paint is done); prints the
+//                                   milliseconds from the start, then the process id
+//   driver memory PID               the working set of a process in kB, as Windows reports it
+//   driver end PID                  ends a process at once
 //
 // WIN is a caption (exact), "~TEXT" (caption contains), "class:NAME", or "0x..." (handle).
 // ID is a control id in decimal, or "#N" for the Nth child in creation order.
 #include <windows.h>
 #include <shellapi.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +281,53 @@ void PrintRect(const RECT& r) {
           std::to_wstring(r.bottom));
 }
 
+struct ProcessWindow {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleOfProcess(HWND hwnd, LPARAM param) {
+    auto* query = reinterpret_cast<ProcessWindow*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != query->pid || !IsWindowVisible(hwnd)) return TRUE;
+    query->found = hwnd;
+    return FALSE;
+}
+
+// Start-up time as a user sees it: from the request to start until the window is on the screen and
+// painted. A thread answers a sent message only once it waits for messages again, so the answer to
+// WM_NULL comes after the paint that followed the show.
+int Startup(const wchar_t* commandLine, DWORD timeoutMs) {
+    std::wstring line = commandLine;
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return Fail(L"could not start");
+    CloseHandle(pi.hThread);
+    ProcessWindow query{pi.dwProcessId, nullptr};
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (EnumWindows(FindVisibleOfProcess, reinterpret_cast<LPARAM>(&query)), !query.found) {
+        if (GetTickCount64() >= deadline || WaitForSingleObject(pi.hProcess, 1) == WAIT_OBJECT_0) {
+            CloseHandle(pi.hProcess);
+            return Fail(L"no visible window");
+        }
+    }
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(query.found, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result);
+    QueryPerformanceCounter(&now);
+    CloseHandle(pi.hProcess);
+    const double ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    wchar_t text[64];
+    swprintf(text, 64, L"%.1f %lu", ms, pi.dwProcessId);
+    Print(text);
+    return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return Fail(L"usage: driver COMMAND ...");
     const std::wstring cmd = argv[1];
@@ -347,6 +402,25 @@ int Run(int argc, wchar_t** argv) {
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         return 0;
+    }
+
+    if (cmd == L"startup" && argc >= 3) return Startup(argv[2], TimeoutArg(argc, argv, 3, 30000));
+    if (cmd == L"memory" && argc >= 3) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(_wtoi(argv[2])));
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof(counters);
+        const bool ok = process && GetProcessMemoryInfo(process, &counters, sizeof(counters));
+        if (process) CloseHandle(process);
+        if (!ok) return Fail(L"no such process");
+        Print(std::to_wstring(counters.WorkingSetSize / 1024));
+        return 0;
+    }
+    if (cmd == L"end" && argc >= 3) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(_wtoi(argv[2])));
+        if (!process) return Fail(L"no such process");
+        const bool ended = TerminateProcess(process, 0) && WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return ended ? 0 : Fail(L"process did not end");
     }
 
     if (argc < 3) return Fail(L"missing window");
@@ -463,6 +537,20 @@ int Run(int argc, wchar_t** argv) {
             SendMessageW(edit, EM_SETSEL, 0, -1);
             SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         }
+        return 0;
+    }
+    if (cmd == L"move" && argc >= 5) {
+        return SetWindowPos(window, nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : Fail(L"not moved");
+    }
+    if (cmd == L"clientpixel" && argc >= 5) {
+        POINT p{_wtoi(argv[3]), _wtoi(argv[4])};
+        ClientToScreen(window, &p);
+        HDC screen = GetDC(nullptr);
+        COLORREF c = GetPixel(screen, p.x, p.y);
+        ReleaseDC(nullptr, screen);
+        Print(ColorText(c));
         return 0;
     }
     if (cmd == L"rect" && argc == 3) {
