@@ -29,6 +29,10 @@ void DialogKeyboard::OnActivate(HWND window, bool active) {
         return;
     }
     if (IsIconic(window)) return;
+    // A click can put the focus on a control before the activation arrives (under Wine it comes later,
+    // even between the button's press and release); moving it then would lose that click.
+    HWND current = GetFocus();
+    if (current && IsChild(window, current)) return;
     if (focus_ && IsChild(window, focus_) && IsWindowEnabled(focus_) && IsWindowVisible(focus_)) {
         SetFocus(focus_);
     } else {

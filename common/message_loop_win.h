@@ -14,7 +14,8 @@ void RemoveKeyboardNavigation(HWND hwnd);
 class DialogKeyboard {
 public:
     // WM_ACTIVATE: the control that had the focus when the window was left gets it back; the first
-    // control when there is none, as a plain window would otherwise keep the focus itself.
+    // control when there is none, as a plain window would otherwise keep the focus itself. A control
+    // that already has the focus (a click on it activated the window) keeps it.
     void OnActivate(HWND window, bool active);
     // DM_GETDEFID: as in a dialog box, a focused push button is the one Enter presses; otherwise
     // `fallbackId` (0: Enter presses nothing).

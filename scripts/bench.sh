@@ -141,4 +141,8 @@ row "CPU over $span s of ticks (ms)" "${ticks[$P]}" "${ticks[$B]}" "${ticks[$F]}
     "<= 1.5x: $(verdict "${ticks[$P]} <= 1.5 * ${ticks[$B]}")"
 row "one tick's pure work" "$tick_ns ns" "" "" "" \
     "361 ns, 0 allocations: $tick_allocs allocations, $(verdict "$tick_allocs == 0")"
-echo "GDI/USER objects of the program before and after the ticks: $gui_before -> $gui_after"
+if [ "$gui_before" = "$gui_after" ] && [[ "$gui_before" != gdi=* ]]; then
+    echo "GDI/USER objects of the program: $gui_before"
+else
+    echo "GDI/USER objects of the program before and after the ticks: $gui_before -> $gui_after"
+fi

@@ -18,8 +18,21 @@ fail() {
     exit 1
 }
 
-# drv COMMAND ...: the end-to-end driver, inside this session's prefix.
-drv() { wine "$DRIVER_EXE" "$@" 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+# drv COMMAND ...: the end-to-end driver, inside this session's prefix. The driver says why whenever it
+# fails, so a failure with nothing printed is a start that Wine lost (seen under load): run it again.
+drv() {
+    local out status try
+    for try in 1 2 3; do
+        out=$(wine "$DRIVER_EXE" "$@" 2>/dev/null)
+        status=$?
+        out=${out//$'\r'/}
+        [ "$status" -ne 0 ] && [ -z "$out" ] && [ "$try" -lt 3 ] || break
+        echo "drv $1: the driver did not run (exit $status), again" >&2
+        sleep 0.2
+    done
+    [ -n "$out" ] && printf '%s\n' "$out"
+    return "$status"
+}
 
 expect_eq() {
     local actual=$1 expected=$2 what=${3:-value}

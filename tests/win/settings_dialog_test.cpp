@@ -233,6 +233,31 @@ TEST_F(SettingsDialogTest, ShowingAgainKeepsTheEditsAndClosingForgetsThem) {
     }
 }
 
+// Activation gives the focus back to where it was, unless a click already put it on a control: that
+// click must not lose its focus (and, on a check box, its tick) to an activation that arrives late.
+TEST_F(SettingsDialogTest, ActivationKeepsAClickedControlsFocusAndRestoresTheLastOne) {
+    HWND dialog = dialog_->Hwnd();
+    Tick(5);
+    Tick(2);
+    SetFocus(Field(9));
+    SendMessageW(dialog, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_EQ(GetFocus(), Field(9)) << "a control that has the focus keeps it";
+
+    SendMessageW(dialog, WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(nullptr);
+    SendMessageW(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), Field(9)) << "the control left last gets it back";
+
+    // A check box pressed while the activation comes in the middle of its click is still ticked.
+    SetFocus(nullptr);
+    HWND check = Item(DialogCheckId(3));
+    SendMessageW(check, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(dialog, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    SendMessageW(check, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(Item(kIdCombo1)));
+}
+
 TEST_F(SettingsDialogTest, LayoutFollowsTheDpi) {
     auto clientRect = [&](HWND control) {
         RECT r;

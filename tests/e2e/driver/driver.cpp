@@ -473,8 +473,12 @@ int Run(int argc, wchar_t** argv) {
         GetWindowThreadProcessId(window, &pid);
         HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
         if (!process) return Fail(L"cannot open the process");
-        Print(L"gdi=" + std::to_wstring(GetGuiResources(process, GR_GDIOBJECTS)) + L" user=" +
-              std::to_wstring(GetGuiResources(process, GR_USEROBJECTS)));
+        SetLastError(ERROR_SUCCESS);
+        const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+        // Wine does not count them: 0 with this error is "unknown", not "none".
+        const bool counted = gdi != 0 || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED;
+        Print(counted ? L"gdi=" + std::to_wstring(gdi) + L" user=" + std::to_wstring(GetGuiResources(process, GR_USEROBJECTS))
+                      : L"not counted by this system");
         CloseHandle(process);
         return 0;
     }

@@ -88,7 +88,7 @@ int Test(const std::wstring& folder, double seconds, int minimumKills) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
 
-    int kills = 0, sawOff = 0, sawOn = 0, leftovers = 0, failures = 0;
+    int kills = 0, sawOff = 0, sawOn = 0, leftovers = 0, failures = 0, failedStarts = 0, failedStartsInARow = 0;
     std::wstring previousLeftover;
     auto report = [&](const char* what) {
         ++failures;
@@ -104,8 +104,15 @@ int Test(const std::wstring& folder, double seconds, int minimumKills) {
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-            return std::printf("cannot start the saver: %lu\n", GetLastError()), 1;
+            // Wine now and then fails a start (ERROR_INTERNAL_ERROR) under load. No saver ran, so nothing
+            // about the file is learnt; only starts failing again and again end the test.
+            const DWORD error = GetLastError();
+            if (++failedStartsInARow >= 3) return std::printf("cannot start the saver: %lu\n", error), 1;
+            ++failedStarts;
+            Sleep(100);
+            continue;
         }
+        failedStartsInARow = 0;
         KernelHandle processHandle(process.hProcess);
         KernelHandle threadHandle(process.hThread);
         HANDLE waits[] = {saved.get(), process.hProcess};
@@ -143,8 +150,8 @@ int Test(const std::wstring& folder, double seconds, int minimumKills) {
     // The next save removes what the last kill left.
     if (!ts::WriteIniSection(path, "关机", Contents(false), nullptr)) report("the save after the last kill failed");
     if (!Temporaries(folder).empty()) report("a temporary file outlived the save after the last kill");
-    std::printf("kills=%d old=%d new=%d with-temporary-file=%d failures=%d seconds=%.1f seed=%u\n", kills, sawOff, sawOn,
-                leftovers, failures, elapsed(), seed);
+    std::printf("kills=%d old=%d new=%d with-temporary-file=%d failures=%d failed-starts=%d seconds=%.1f seed=%u\n", kills,
+                sawOff, sawOn, leftovers, failures, failedStarts, elapsed(), seed);
     return failures == 0 && kills >= minimumKills ? 0 : 1;
 }
 
