@@ -30,7 +30,8 @@ drv() {
         echo "drv $1: the driver did not run (exit $status), again" >&2
         sleep 0.2
     done
-    [ -n "$out" ] && printf '%s\n' "$out"
+    # Through a child: a reader that stops early (grep -q) must not turn into the driver's status.
+    [ -n "$out" ] && cat <<<"$out"
     return "$status"
 }
 
