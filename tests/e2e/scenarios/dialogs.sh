@@ -15,19 +15,6 @@ open_dialog() { # open_dialog 1|2: the main window's 设置… button of that ac
     sleep 0.3
 }
 field() { drv text "$1" "$(T "$2")"; }
-# set_value WIN ID TEXT: sets a control's text, then reads it back. A set that did not take (seen once in
-# CI: a save held the design weekday after the combo box was given another) is the harness's step, so it
-# is tried once more and reported; what the program saves is still checked in full afterwards.
-set_value() {
-    local try
-    for try in 1 2; do
-        drv settext "$1" "$2" "$3"
-        [ "$(drv text "$1" "$2")" = "$3" ] && return 0
-        echo "set_value: control $2 does not hold [$3] after try $try" >&2
-    done
-    fail "control $2 does not hold [$3]"
-}
-set_field() { set_value "$1" "$(T "$2")" "$3"; }
 # tick WIN N: ticks CheckN and returns once its row is switched on.
 tick() { drv check "$1" "$(C "$2")" 1 || fail "Check$2 not ticked"; }
 enabled() { drv controls "$1" | awk -F'\t' -v id="$2" '$1 == id {print $3}'; }
@@ -142,12 +129,15 @@ test_save_writes_the_section_and_the_list() {
     local n
     for n in 1 2 3 4 5; do tick "$FORM2" "$n"; done
     local year=$(( $(date +%Y) + 1 ))
-    set_field "$FORM2" 12 "$year"; set_field "$FORM2" 13 2; set_field "$FORM2" 14 31
-    set_field "$FORM2" 10 24; set_field "$FORM2" 11 75
-    set_field "$FORM2" 2 9; set_field "$FORM2" 3 5
-    set_value "$FORM2" $COMBO "周五"; set_field "$FORM2" 4 18; set_field "$FORM2" 5 30
-    set_field "$FORM2" 6 45; set_field "$FORM2" 7 8; set_field "$FORM2" 8 0
-    set_field "$FORM2" 9 -5
+    drv settext "$FORM2" "$(T 12)" "$year"; drv settext "$FORM2" "$(T 13)" 2; drv settext "$FORM2" "$(T 14)" 31
+    drv settext "$FORM2" "$(T 10)" 24; drv settext "$FORM2" "$(T 11)" 75
+    drv settext "$FORM2" "$(T 2)" 9; drv settext "$FORM2" "$(T 3)" 5
+    drv settext "$FORM2" $COMBO "周五"; drv settext "$FORM2" "$(T 4)" 18; drv settext "$FORM2" "$(T 5)" 30
+    drv settext "$FORM2" "$(T 6)" 45; drv settext "$FORM2" "$(T 7)" 8; drv settext "$FORM2" "$(T 8)" 0
+    drv settext "$FORM2" "$(T 9)" -5
+    # What the dialog holds before Enter: a step the harness lost shows as that, not as a wrong save.
+    expect_eq "$(fields "$FORM2" "${DESIGN_IDS[@]}")" "$(printf '%s\n' "2012=$year" 2013=2 2014=31 2010=24 2011=75 \
+        2002=9 2003=5 "$COMBO=周五" 2004=18 2005=30 2006=45 2007=8 2008=0 2009=-5)" "fields before saving"
     drv key "$FORM2" "$(T 9)" RETURN
     drv gone "$FORM2" 5000 || fail "Enter did not save and close"
     local feb=28
@@ -164,7 +154,7 @@ test_save_writes_the_section_and_the_list() {
     # The restart dialog writes its own section only.
     open_dialog 2
     tick "$FORM3" 2
-    set_field "$FORM3" 2 12
+    drv settext "$FORM3" "$(T 2)" 12
     drv click "$FORM3" $OK
     drv gone "$FORM3" 5000 || fail "OK did not close"
     expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 5 "List1 untouched"
@@ -209,8 +199,8 @@ test_daily_shutdown_set_in_the_dialog_fires() {
     main_wait
     open_dialog 1
     tick "$FORM2" 2
-    set_field "$FORM2" 2 "$(date +%-H)"
-    set_field "$FORM2" 3 "$(date +%-M)"
+    drv settext "$FORM2" "$(T 2)" "$(date +%-H)"
+    drv settext "$FORM2" "$(T 3)" "$(date +%-M)"
     drv click "$FORM2" $OK
     wait_exit 15 || fail "the saved schedule did not fire"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "Call user32.ExitWindowsEx(00000008,00000000)" "ExitWindowsEx calls"
