@@ -165,8 +165,7 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (started_) Timer1_Timer();
         return 0;
     case WM_SHOWWINDOW:
-        // Shown again: the clock runs every second from now, starting with the right time.
-        if (wParam) TickSoon();
+        if (wParam && hiddenPace_) TickSoon();
         break;
     case WM_TIMECHANGE:
         // The user or the time service set the clock: the next minute is somewhere else now.
@@ -314,6 +313,8 @@ void Form1::OnSize(WPARAM kind) {
         return;
     }
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
+    // Back from the icon: the clock runs every second again, starting with the right time.
+    if (hiddenPace_) TickSoon();
 }
 
 void Form1::OnClose() {

@@ -5,7 +5,7 @@ test_tray_icon_shows_hidden_window() {
     main_wait
     sleep 1
     drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
-    expect_eq "$(tray_tip)" "松汐定时关机" "tooltip"
+    expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip"
     tray_click 1
     drv visible "$MAIN" 5000 || fail "left click did not show the window"
     drv state "$MAIN" | grep -q 'iconic=0 zoomed=0' || fail "not in the normal state: $(drv state "$MAIN")"
@@ -35,7 +35,7 @@ test_tray_icon_comes_back_after_taskbar_restart() {
     drv traydelete "$MAIN" || fail "no icon to delete"
     drv broadcast TaskbarCreated
     sleep 1
-    expect_eq "$(tray_tip)" "松汐定时关机" "tooltip after TaskbarCreated"
+    expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip after TaskbarCreated"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
     tray_click 1
