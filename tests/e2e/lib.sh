@@ -303,15 +303,18 @@ day_word() {
     fi
 }
 
-# dialog_set_boot_minutes 关机|重启 MINUTES: in that action's settings dialog, the minutes-after-start
-# schedule on with MINUTES, saved with 确定.
-dialog_set_boot_minutes() {
-    local button=1004 title="定时关机 - 设置"
+# dialog_save 关机|重启 N TEXTID=TEXT...: in that action's settings dialog, CheckN ticked, the fields
+# (2000 + N for TextN) filled, saved with 确定.
+dialog_save() {
+    local button=1004 title="定时关机 - 设置" check=$2
     [ "$1" = 重启 ] && { button=1007; title="定时重启 - 设置"; }
+    shift 2
     drv click "$MAIN" "$button"
     drv wait "$title" 20000 >/dev/null || fail "dialog $title did not open"
-    drv check "$title" 2105 1 || fail "the minutes-after-start box did not tick"
-    drv fill "$title" "2009=$2" || fail "could not fill the minutes"
+    drv check "$title" $((2100 + check)) 1 || fail "box $check did not tick"
+    drv fill "$title" "$@" || fail "could not fill $*"
     drv click "$title" 2302
     drv gone "$title" 10000 || fail "确定 did not close the dialog"
 }
+# dialog_set_boot_minutes 关机|重启 MINUTES: the minutes-after-start schedule on with MINUTES, saved.
+dialog_set_boot_minutes() { dialog_save "$1" 5 "2009=$2"; }
