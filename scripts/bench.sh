@@ -138,6 +138,8 @@ for p in "${programs[@]}"; do
 done
 # Per minute, from the span.
 per_minute() { awk -v n="$1" -v s="$span" 'BEGIN {printf "%.1f", n * 60 / s}'; }
+# wakes SWITCHES: wake-ups per minute, each costing what one of the bare window's once-a-second ticks does.
+wakes() { awk -v n="$1" -v s="$span" -v b="${wake[BareWindow]}" 'BEGIN {printf "%.1f", b > 0 ? n * 60 / s / (b / s) : -1}'; }
 
 row() { printf '%-38s %14s %14s %14s %9s  %s\n' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
@@ -157,10 +159,14 @@ row "resident memory once shown (kB)" "${kb[$P]}" "${kb[$B]}" "${kb[$F]}" "+$((k
     "<= platform + 3072 kB: $(verdict "${kb[$P]} <= ${kb[$F]} + 3072")"
 row "CPU over $span s of ticks (ms)" "${ticks[$P]}" "${ticks[$B]}" "${ticks[$F]}" "$(ratio "${ticks[$P]}" "${ticks[$B]}")" \
     "<= 1.5x: $(verdict "${ticks[$P]} <= 1.5 * ${ticks[$B]}")"
-row "wake-ups per minute, shown" "$(per_minute "${wake[$P]}")" "$(per_minute "${wake[$B]}")" \
+row "context switches per minute, shown" "$(per_minute "${wake[$P]}")" "$(per_minute "${wake[$B]}")" \
     "$(per_minute "${wake[$F]}")" "" "idle window: $(per_minute "${wake[IdleWindow]}")"
-row "wake-ups per minute, hidden" "$(per_minute "${hidden[$P]}")" "" "" "" \
-    "<= idle window ($(per_minute "${hidden[IdleWindow]}")) + 2: $(verdict "${hidden[$P]} * 60 / $span <= ${hidden[IdleWindow]} * 60 / $span + 2")"
+row "  hidden behind the icon" "$(per_minute "${hidden[$P]}")" "" "" "" "idle window: $(per_minute "${hidden[IdleWindow]}")"
+# Under Wine one timer tick costs a process several switches (the bare window wakes once a second):
+# wake-ups are switches divided by what one of its ticks costs.
+row "wake-ups per minute, hidden" "$(wakes "${hidden[$P]}")" "" "" "" \
+    "<= idle window ($(wakes "${hidden[IdleWindow]}")) + 2: $(verdict "$(wakes "${hidden[$P]}") <= $(wakes "${hidden[IdleWindow]}") + 2")"
+row "  shown" "$(wakes "${wake[$P]}")" "$(wakes "${wake[$B]}")" "$(wakes "${wake[$F]}")" "" ""
 row "one tick's pure work" "$tick_ns ns" "" "" "" \
     "361 ns, 0 allocations: $tick_allocs allocations, $(verdict "$tick_allocs == 0")"
 if [ "$gui_before" = "$gui_after" ] && [[ "$gui_before" != gdi=* ]]; then
