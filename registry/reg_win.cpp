@@ -43,23 +43,6 @@ LSTATUS StoreValue(HKEY key, const std::wstring& name, const RegValue& value, DW
     return ERROR_SUCCESS;
 }
 
-// The whole value, however long: the size is asked first, and asked again if the value grew meanwhile.
-LSTATUS QueryValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<BYTE>& data) {
-    DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
-    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-        data.resize(size);
-        DWORD got = static_cast<DWORD>(data.size());
-        status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &got);
-        if (status == ERROR_SUCCESS) {
-            data.resize(got);
-            return status;
-        }
-        size = got;
-    }
-    return status;
-}
-
 std::string ValueText(DWORD type, const std::vector<BYTE>& data) {
     if (IsTextType(type)) {
         std::wstring wide(data.size() / sizeof(wchar_t), L'\0');
@@ -84,6 +67,23 @@ bool WriteValueIn(HKEY root, const std::string& subkey, DWORD options, const std
 
 }  // namespace
 
+// Asked for its size first, and asked again if the value grew meanwhile.
+LSTATUS QueryRegValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<BYTE>& data) {
+    DWORD size = 0;
+    LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+        data.resize(size);
+        DWORD got = static_cast<DWORD>(data.size());
+        status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &got);
+        if (status == ERROR_SUCCESS) {
+            data.resize(got);
+            return status;
+        }
+        size = got;
+    }
+    return status;
+}
+
 bool WriteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, const RegValue& value,
                    DWORD type) {
     return WriteValueIn(root, subkey, REG_OPTION_NON_VOLATILE, valueName, value, type);
@@ -102,7 +102,7 @@ std::string ReadRegValue(HKEY root, const std::string& subkey, const std::string
     }
     DWORD storedType = REG_NONE;
     std::vector<BYTE> data;
-    if (QueryValue(key.get(), Widen(valueName), storedType, data) != ERROR_SUCCESS) return std::string();
+    if (QueryRegValue(key.get(), Widen(valueName), storedType, data) != ERROR_SUCCESS) return std::string();
     type = storedType;
     return ValueText(storedType, data);
 }
