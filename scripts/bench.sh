@@ -139,7 +139,7 @@ done
 # Per minute, from the span.
 per_minute() { awk -v n="$1" -v s="$span" 'BEGIN {printf "%.1f", n * 60 / s}'; }
 # wakes SWITCHES: wake-ups per minute, each costing what one of the bare window's once-a-second ticks does.
-wakes() { awk -v n="$1" -v s="$span" -v b="${wake[BareWindow]}" 'BEGIN {printf "%.1f", b > 0 ? n * 60 / s / (b / s) : -1}'; }
+wakes() { awk -v n="$1" -v b="${wake[BareWindow]}" 'BEGIN {printf "%.1f", (b > 0 ? n * 60 / b : -1)}'; }
 
 row() { printf '%-38s %14s %14s %14s %9s  %s\n' "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
