@@ -279,9 +279,10 @@ void Form1::ShiJian() {
     LoadBothSets(read, ShutdownSchedule, RestartSchedule);
 }
 
-void Form1::ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) {
-    SetListLines(ScheduleList(action), listLines);
+void Form1::ScheduleSaved(PowerAction) {
+    // The whole file again, hand edits of the other section too: both lists show what will fire.
     ShiJian();
+    FillScheduleLists();
 }
 
 void Form1::FillScheduleLists() {

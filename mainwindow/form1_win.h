@@ -65,7 +65,7 @@ private:
     // SettingsDialogHost
     HWND HostWindow() const override { return hwnd_; }
     HICON HostIcon(bool small) const override { return small ? iconSmall_ : iconLarge_; }
-    void ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) override;
+    void ScheduleSaved(PowerAction action) override;
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
