@@ -695,6 +695,77 @@ test_dialog_ok_without_an_edit_changes_nothing_that_fires() {
     app_running || fail "the program ended"
 }
 
+# keep_case BUTTON CHECKS FIELDS KEYS: opens the dialog of BUTTON (1004 shutdown, 1007 restart), expects
+# its check boxes and fields ("ID=TEXT ..."), presses OK without an edit, and expects the keys
+# ("KEY=VALUE ...") in the file and both lists as they were before.
+keep_case() {
+    local button=$1 want_checks=$2 want_fields=$3 want_keys=$4
+    local list1 list2 dlg kv ids=() got=
+    list1=$(drv lines "$MAIN" 1005)
+    list2=$(drv lines "$MAIN" 1008)
+    dlg=$(open_dialog_handle "$button")
+    expect_eq "$(checks "$dlg")" "$want_checks" "check boxes ($button)"
+    for kv in $want_fields; do ids+=("${kv%%=*}"); done
+    expect_eq "$(fields "$dlg" "${ids[@]}")" "$(printf '%s\n' $want_fields)" "fields ($button)"
+    ok_and_wait "$dlg"
+    for kv in $want_keys; do got+="${kv%%=*}=$(ini_value "${kv%%=*}") "; done
+    expect_eq "$got" "$want_keys " "keys after OK ($button)"
+    expect_eq "$(drv lines "$MAIN" 1005)" "$list1" "List1 after OK ($button)"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$list2" "List2 after OK ($button)"
+}
+
+# Rows above the dialog's range (more than 20000 minutes, a year after 2100) and a weekday with more after
+# its name: the dialog shows them as start-up took them, OK without an edit writes the rows above the range
+# back as the file held them, and every list line stays as start-up drew it.
+test_dialog_ok_without_an_edit_keeps_rows_above_the_range() {
+    local up
+    read -r up _ </proc/uptime
+    # Wine counts minutes after start from the machine's own start.
+    [ "${up%.*}" -lt $((20000 * 60)) ] || fail "the machine has been up over 20000 minutes: those schedules would fire"
+    printf '%s\n' '[关机]' '定时关机日期=2101-05-01' '定时关机时间=09:00' '每周定时关机周几=周五晚上' \
+        '每周定时关机时间=18:30:59' '每次开机X分钟关机=30000' '[重启]' '每次开机X分钟重启=25000' | ini_write
+    app_start
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line '2101-05-01 09:00' '  (定时关机)'; line '周五 18:30' '(每周定时关机)'
+        line 30000 '  (每次开机30000分钟关机)')" "List1 at start"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line 25000 '  (每次开机25000分钟重启)')" "List2 at start"
+    keep_case 1004 10101 "2012=2101 2013=5 2014=1 2010=9 2011=0 $COMBO=周五晚上 2004=18 2005=30 2009=30000" \
+        "定时关机日期=2101-05-01 定时关机时间=09:00 每周定时关机周几=周五晚上 每周定时关机时间=18:30 每次开机X分钟关机=30000"
+    keep_case 1007 00001 "2009=25000" "每次开机X分钟重启=25000"
+    app_quit
+
+    # Start-up rounds 20000.6 to 20001 minutes: shown so, written back as stored.
+    printf '%s\n' '[关机]' '每次开机X分钟关机=20000.6' | ini_write
+    app_start
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line 20001 '  (每次开机20001分钟关机)')" "List1 at start"
+    keep_case 1004 00001 "2009=20001" "每次开机X分钟关机=20000.6"
+    app_running || fail "the program ended"
+}
+
+# A save reads the whole file again: a hand edit of the other section made while the program runs shows in
+# its list at once, and that list is what fires.
+test_dialog_save_refreshes_both_lists_from_the_file() {
+    local shutdown_at restart_at
+    shutdown_at=$(now_hm '+3 hours')
+    restart_at=$(now_hm '+4 hours')
+    schedule_file "每天定时关机=$shutdown_at" "每天定时重启=$restart_at" | ini_write
+    app_start_relay
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line "$restart_at" '  (每天定时重启)')" "List2 at start"
+    notice_minute 40
+    schedule_file "每天定时关机=$shutdown_at" "每天定时重启=$NOTICE_HM" | ini_write
+    local dlg
+    dlg=$(open_dialog_handle 1004)
+    ok_and_wait "$dlg"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line "$NOTICE_HM" '  (每天定时重启)')" "List2 after the shutdown dialog's OK"
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$shutdown_at" '  (每天定时关机)')" "List1 after OK"
+    expect_balloon "将于 $NOTICE_HM 重启。点击此处可取消本次。"
+    wait_exit 90 || fail "no request at $NOTICE_HM"
+    [ "$(date +%s)" -ge "$NOTICE_EPOCH" ] || fail "request before $NOTICE_HM"
+    expect_fired 00000002
+}
+
 test_dialog_weekday_start_up_would_not_recognise_is_refused() {
     app_start
     main_wait
