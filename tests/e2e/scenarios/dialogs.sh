@@ -149,7 +149,8 @@ test_save_writes_the_section_and_the_list() {
     iconv -f CP936 -t CP936 "$APP_DIR/timer.ini" >/dev/null || fail "not code page 936"
     local b20="                    "
     expected=$(printf '%s\n' "$year-02-$feb 23:59${b20:16}  (定时关机)" "09:05${b20:5}  (每天定时关机)" \
-        "周五 18:30${b20:8}(每周定时关机)" "31号 08:00${b20:9} (每月定时关机)" "0${b20:1}  (每次开机0分钟关机)")
+        "周五 18:30${b20:8}(每周定时关机)" "31号 08:00${b20:9} (每月定时关机)")
+    # 0 minutes after start are saved but never fire, and are not listed: the list is read from the file.
     expect_eq "$(drv lines "$MAIN" 1005)" "$expected" "List1"
     # The restart dialog writes its own section only.
     open_dialog 2
@@ -157,7 +158,7 @@ test_save_writes_the_section_and_the_list() {
     drv settext "$FORM3" "$(T 2)" 12
     drv click "$FORM3" $OK
     drv gone "$FORM3" 5000 || fail "OK did not close"
-    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 5 "List1 untouched"
+    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 4 "List1 untouched"
     expect_eq "$(drv lines "$MAIN" 1008)" "12:00${b20:5}  (每天定时重启)" "List2"
     ini_read | grep -q '^每天定时关机=09:05' || fail "shutdown section changed"
     # Unticking removes the value and the line.
@@ -415,14 +416,14 @@ test_dialog_saving_every_schedule_writes_the_section_and_the_list() {
     set_checks "$dlg" 11111
     drv fill "$dlg" 2012=2099 2013=5 2014=1 2010=9 2011=5 2002=7 2003=30 "$COMBO=周五" 2004=18 2005=30 2006=15 \
         2007=8 2008=0 2009=0 || fail "fill"
-    # A minutes-after-start value of 0 is saved and listed but never fires: the program must outlive
+    # A minutes-after-start value of 0 is saved but neither fires nor is listed: the program must outlive
     # these saves, and any other value may already have passed on a machine that has been up long.
     ok_and_wait "$dlg"
     expect_eq "$(file_hex)" "$(printf '%s\r\n' '[关机]' '定时关机日期=2099-05-01' '定时关机时间=09:05' '每天定时关机=07:30' \
         '每周定时关机周几=周五' '每周定时关机时间=18:30' '每月定时关机日期=15' '每月定时关机时间=08:00' \
         '每次开机X分钟关机=0' | iconv -f UTF-8 -t CP936 | od -An -tx1)" "timer.ini bytes"
     expect_eq "$(drv lines "$MAIN" 1005)" "$(line '2099-05-01 09:05' '  (定时关机)'; line 07:30 '  (每天定时关机)'
-        line '周五 18:30' '(每周定时关机)'; line '15号 08:00' ' (每月定时关机)'; line 0 '  (每次开机0分钟关机)')" "List1"
+        line '周五 18:30' '(每周定时关机)'; line '15号 08:00' ' (每月定时关机)')" "List1"
     expect_eq "$(drv lines "$MAIN" 1008)" "" "List2"
 
     # The restart dialog adds its section after it and leaves the shutdown one and List1 alone.
@@ -434,8 +435,8 @@ test_dialog_saving_every_schedule_writes_the_section_and_the_list() {
         '每周定时关机周几=周五' '每周定时关机时间=18:30' '每月定时关机日期=15' '每月定时关机时间=08:00' \
         '每次开机X分钟关机=0' '[重启]' '定时重启日期=' '定时重启时间=' '每天定时重启=12:00' '每周定时重启周几=' \
         '每周定时重启时间=' '每月定时重启日期=' '每月定时重启时间=' '每次开机X分钟重启=0')" "timer.ini after restart"
-    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 5 "List1 untouched"
-    expect_eq "$(drv lines "$MAIN" 1008)" "$(line 12:00 '  (每天定时重启)'; line 0 '  (每次开机0分钟重启)')" "List2"
+    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 4 "List1 untouched"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line 12:00 '  (每天定时重启)')" "List2"
     # The next opening shows what was saved and is in force: 0 minutes after start never fire.
     dlg=$(open_dialog_handle 1004)
     expect_eq "$(checks "$dlg")" 11110 "reopened check boxes"
@@ -457,8 +458,7 @@ test_dialog_saving_corrects_out_of_range_values() {
 每天定时关机=09:05 每周定时关机周几=周五 每周定时关机时间=00:59 每月定时关机日期=1 每月定时关机时间=23:00 \
 每次开机X分钟关机=0 " "first save"
     expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$THIS_YEAR-04-30 23:59" '  (定时关机)'; line 09:05 '  (每天定时关机)'
-        line '周五 00:59' '(每周定时关机)'; line '1号 23:00' ' (每月定时关机)'
-        line 0 '  (每次开机0分钟关机)')" "List1 after the first save"
+        line '周五 00:59' '(每周定时关机)'; line '1号 23:00' ' (每月定时关机)')" "List1 after the first save"
 
     dlg=$(open_dialog_handle 1004)
     set_checks "$dlg" 11111
