@@ -5,13 +5,12 @@
 
 #include "dialogs/numberrule.h"
 #include "schedule/in_force.h"
-#include "schedule/listlines.h"
 
 namespace ts {
 
 namespace {
 
-// Upper bounds of the year and of the minutes after start; the dialog can hold nothing beyond them.
+// Upper bounds of the year and of the minutes after start: an edited row is held to them.
 constexpr int kLastYear = 2100;
 constexpr int kMostBootMinutes = 20000;
 
@@ -53,6 +52,23 @@ void PutTime(DialogFields& f, const TimeOfDay& time, int hourField, int minuteFi
     f.text[minuteField] = std::to_string(time.minute);
 }
 
+// The section's keys, every value empty.
+SectionValues EmptySection(PowerAction action) {
+    const ActionInfo& info = Info(action);
+    return {{info.keyOnceDate, ""},      {info.keyOnceTime, ""},   {info.keyDaily, ""},
+            {info.keyWeeklyDayName, ""}, {info.keyWeeklyTime, ""}, {info.keyMonthlyDay, ""},
+            {info.keyMonthlyTime, ""},   {info.keyBootMinutes, ""}};
+}
+
+bool SameRow(const DialogFields& a, const DialogFields& b, const DialogRow& row) {
+    if (a.checked[row.check] != b.checked[row.check]) return false;
+    if (row.weekday && a.weekday != b.weekday) return false;
+    for (int text : row.texts) {
+        if (text != 0 && a.text[text] != b.text[text]) return false;
+    }
+    return true;
+}
+
 bool Before(const CalendarDate& a, const CalendarDate& b) {
     if (a.year != b.year) return a.year < b.year;
     if (a.month != b.month) return a.month < b.month;
@@ -89,13 +105,15 @@ DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const
     // The reading start-up makes, not a second one of the raw text: what the dialog shows is what fires.
     const ScheduleSet set = LoadScheduleSet(action, read);
     const SchedulesInForce s = ReadInForce(set);
-    // A one-off before today is spent; one beyond the last year would be moved to it by the range.
-    if (s.once && !Before(s.onceDate, today) && s.onceDate.year <= kLastYear) {
+    // A one-off before today is spent.
+    if (s.once && !Before(s.onceDate, today)) {
         f.checked[1] = true;
         f.text[12] = std::to_string(s.onceDate.year);
         f.text[13] = std::to_string(s.onceDate.month);
         f.text[14] = std::to_string(s.onceDate.day);
         PutTime(f, s.onceTime, 10, 11);
+        // The year's range would bring it forward to 2100.
+        f.keepStored[1] = s.onceDate.year > kLastYear;
     }
     if (s.daily) {
         f.checked[2] = true;
@@ -111,19 +129,35 @@ DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const
         f.text[6] = std::to_string(s.monthDay);
         PutTime(f, s.monthlyTime, 7, 8);
     }
-    // More minutes than the range allows would be saved as its bound and fire sooner: such a row opens off.
-    if (s.boot && s.bootMinutes <= kMostBootMinutes) {
+    if (s.boot) {
         f.checked[5] = true;
         f.text[9] = std::to_string(s.bootMinutes);
+        // The range would save its bound, which fires sooner.
+        f.keepStored[5] = s.bootMinutes > kMostBootMinutes;
     }
+    f.stored = EmptySection(action);
+    for (auto& [key, value] : f.stored) value = read(Info(action).section, key);
     return f;
+}
+
+void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened) {
+    shown.stored = opened.stored;
+    for (const DialogRow& row : kDialogRows) {
+        shown.keepStored[row.check] = opened.keepStored[row.check] && SameRow(shown, opened, row);
+    }
 }
 
 bool HasUnknownWeekday(const DialogFields& f) { return f.checked[3] && WeekdayFromName(f.weekday) == 0; }
 
 void ApplyRanges(DialogFields& f, int currentYear) {
+    bool kept[15] = {};
+    for (const DialogRow& row : kDialogRows) {
+        if (!f.keepStored[row.check]) continue;
+        for (int text : row.texts) kept[text] = true;
+    }
     // Both bounds, always: a lower bound above the upper one (a current year past 2100) ends at the upper.
-    auto clamp = [&f](const Range& r) {
+    auto clamp = [&f, &kept](const Range& r) {
+        if (kept[r.field]) return;
         if (ReadNumericValue(f.text[r.field]) < r.low) f.text[r.field] = FormatNumber(r.low);
         if (ReadNumericValue(f.text[r.field]) > r.high) f.text[r.field] = FormatNumber(r.high);
     };
@@ -135,17 +169,14 @@ void ApplyRanges(DialogFields& f, int currentYear) {
     const long long month = WholeValue(f.text[13]);
     const long long day = WholeValue(f.text[14]);
     const int last = DaysInMonth(static_cast<int>(year), static_cast<int>(month));
-    if (last > 0 && day > last) f.text[14] = std::to_string(last);
+    if (!kept[14] && last > 0 && day > last) f.text[14] = std::to_string(last);
     const Range rest[] = {{10, 0, 23}, {11, 0, 59}, {2, 0, 23}, {3, 0, 59}, {4, 0, 23}, {5, 0, 59},
                           {6, 1, 31},  {7, 0, 23},  {8, 0, 59}, {9, 0, kMostBootMinutes}};
     for (const Range& r : rest) clamp(r);
 }
 
 SectionValues SaveValues(PowerAction action, const DialogFields& f) {
-    const ActionInfo& info = Info(action);
-    SectionValues v = {{info.keyOnceDate, ""},       {info.keyOnceTime, ""},    {info.keyDaily, ""},
-                       {info.keyWeeklyDayName, ""},  {info.keyWeeklyTime, ""},  {info.keyMonthlyDay, ""},
-                       {info.keyMonthlyTime, ""},    {info.keyBootMinutes, ""}};
+    SectionValues v = EmptySection(action);
     if (f.checked[1]) {
         v[0].second = DateValue(f);
         v[1].second = TimeValue(f, 10, 11);
@@ -160,19 +191,12 @@ SectionValues SaveValues(PowerAction action, const DialogFields& f) {
         v[6].second = TimeValue(f, 7, 8);
     }
     if (f.checked[5]) v[7].second = WholeText(f.text[9]);
-    return v;
-}
-
-std::vector<std::string> SaveListLines(PowerAction action, const DialogFields& f) {
-    std::vector<std::string> lines;
-    if (f.checked[1]) lines.push_back(ListLine(ScheduleKind::Once, action, DateValue(f) + " " + TimeValue(f, 10, 11)));
-    if (f.checked[2]) lines.push_back(ListLine(ScheduleKind::Daily, action, TimeValue(f, 2, 3)));
-    if (f.checked[3]) lines.push_back(ListLine(ScheduleKind::Weekly, action, f.weekday + " " + TimeValue(f, 4, 5)));
-    if (f.checked[4]) {
-        lines.push_back(ListLine(ScheduleKind::Monthly, action, WholeText(f.text[6]) + "号 " + TimeValue(f, 7, 8)));
+    if (f.stored.size() != v.size()) return v;
+    for (const DialogRow& row : kDialogRows) {
+        if (!f.keepStored[row.check]) continue;
+        for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) v[k].second = f.stored[k].second;
     }
-    if (f.checked[5]) lines.push_back(ListLine(ScheduleKind::Boot, action, WholeText(f.text[9])));
-    return lines;
+    return v;
 }
 
 }  // namespace ts

@@ -1,5 +1,5 @@
 // The settings dialog's data without the window: filling it from the settings file, the ranges
-// applied on OK, and what a save writes and lists. Pure: no <windows.h>.
+// applied on OK, and what a save writes. Pure: no <windows.h>.
 #pragma once
 
 #include <string>
@@ -11,12 +11,33 @@
 
 namespace ts {
 
+// The eight keys of an action's section in their order, each with a value.
+using SectionValues = std::vector<std::pair<std::string, std::string>>;
+
 // The dialog's fields by their control numbers: text[2]..text[14] for Text2..Text14,
 // checked[1]..checked[5] for Check1..Check5, and the weekday box.
 struct DialogFields {
     std::string text[15];
     bool checked[6] = {};
     std::string weekday;
+    // Rows written back as the file holds them, whatever their fields say: keepStored[1]..[5] by check
+    // box, and the section's eight values as read when the dialog opened.
+    bool keepStored[6] = {};
+    SectionValues stored;
+};
+
+// One row of the dialog: its check box, the fields it switches (0 ends the list), whether the weekday
+// box is one of them, and its keys among the eight of SaveValues.
+struct DialogRow {
+    int check;
+    int texts[5];
+    bool weekday;
+    int firstKey;
+    int keyCount;
+};
+inline constexpr DialogRow kDialogRows[] = {
+    {1, {10, 11, 12, 13, 14}, false, 0, 2}, {2, {2, 3}, false, 2, 1}, {3, {4, 5}, true, 3, 2},
+    {4, {6, 7, 8}, false, 5, 2},            {5, {9}, false, 7, 1},
 };
 
 // The design values: hour 23, minute 0, day 1, 480 minutes, year 2010, weekday 周日, all off.
@@ -25,9 +46,15 @@ DialogFields DesignFields();
 // The fields as the dialog opens: today's date in the one-off date (month and day with two
 // digits, as the number rule then reduces them), then each schedule of the action's section as
 // start-up loads it. Only a schedule that can still fire is ticked, showing exactly what start-up
-// took (a stored day 1.5 shows 2); a schedule that cannot, or that the ranges on OK would move,
-// opens unticked at its design values, so an OK without an edit never arms or moves a schedule.
+// took (a stored day 1.5 shows 2); a schedule that cannot opens unticked at its design values, so an
+// OK without an edit never arms one. A schedule beyond the ranges (a year after 2100, more than 20000
+// minutes) shows what start-up took and is kept as stored, so that OK does not move it either.
 DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const CalendarDate& today);
+
+// The fields at OK, `shown` as the controls hold them, take what the file held from `opened`, the fields
+// as the controls held them once filled. A row kept at opening stays kept while its check box, fields
+// and weekday are as they opened; an edit of it ends that, and the ranges apply to it as to any row.
+void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened);
 
 // True when the weekly schedule is ticked with a weekday text that start-up would not recognise
 // (its first two characters are not one of the seven names): saved, it would be listed but never fire.
@@ -35,17 +62,12 @@ bool HasUnknownWeekday(const DialogFields& fields);
 
 // Brings every field into its range, in the fixed order, with the month-length step after the
 // one-off day. Each field is held to its lower bound, then to its upper bound; corrected fields
-// get the bound as plain decimal text.
+// get the bound as plain decimal text. The fields of kept rows stay as they are.
 void ApplyRanges(DialogFields& fields, int currentYear);
 
-using SectionValues = std::vector<std::pair<std::string, std::string>>;
-
 // The eight keys of the action's section in their order, with the values of this save: empty
-// for a schedule that is off. Fractions (only pasted ones) are written as their whole part, so
-// the file never holds a value that does not read back.
+// for a schedule that is off, the stored values for a kept row. Fractions (only pasted ones) are
+// written as their whole part, so the file never holds a value that does not read back.
 SectionValues SaveValues(PowerAction action, const DialogFields& fields);
-
-// The main window's lines for the ticked schedules of this save.
-std::vector<std::string> SaveListLines(PowerAction action, const DialogFields& fields);
 
 }  // namespace ts

@@ -71,16 +71,6 @@ constexpr ControlSpec kControls[] = {
     {Kind::Button, 3, 3120, 7320, 1215, 375, L"取消", 0},
 };
 
-// The controls each check box switches.
-struct Row {
-    int check;
-    int texts[5];
-    bool combo;
-};
-constexpr Row kRows[] = {
-    {1, {10, 11, 12, 13, 14}, false}, {2, {2, 3}, false}, {3, {4, 5}, true}, {4, {6, 7, 8}, false}, {5, {9}, false},
-};
-
 constexpr const wchar_t* kWeekdays[] = {L"周日", L"周一", L"周二", L"周三", L"周四", L"周五", L"周六"};
 
 int IdOf(const ControlSpec& c) {
@@ -259,6 +249,15 @@ void SettingsDialog::FillFromSettingsFile() {
             SwitchRow(n);
         }
     }
+    // The rows as the controls show them once filled, after the number rule: OK tells an untouched row by this.
+    window_.opened = fields;
+    ReadControls(window_.opened);
+}
+
+void SettingsDialog::ReadControls(DialogFields& fields) const {
+    for (int n = 2; n <= 14; ++n) fields.text[n] = FieldText(n);
+    for (int n = 1; n <= 5; ++n) fields.checked[n] = IsChecked(n);
+    fields.weekday = ControlText(kIdCombo1);
 }
 
 void SettingsDialog::OnCommand(int id, int code, HWND control) {
@@ -327,7 +326,7 @@ void SettingsDialog::SetChecked(int checkNumber, bool on) {
 
 void SettingsDialog::SwitchRow(int checkNumber) {
     const bool on = IsChecked(checkNumber);
-    for (const Row& row : kRows) {
+    for (const DialogRow& row : kDialogRows) {
         if (row.check != checkNumber) continue;
         for (int text : row.texts) {
             if (text == 0) break;
@@ -335,7 +334,7 @@ void SettingsDialog::SwitchRow(int checkNumber) {
             EnableWindow(field, on);
             InvalidateRect(field, nullptr, TRUE);
         }
-        if (row.combo) {
+        if (row.weekday) {
             HWND combo = GetDlgItem(hwnd_, kIdCombo1);
             EnableWindow(combo, on);
             InvalidateRect(combo, nullptr, TRUE);
@@ -348,8 +347,8 @@ int SettingsDialog::RowOfControl(HWND control) const {
     const HWND parent = GetParent(control);
     // The combo box's own edit field belongs to the weekday row.
     const int ownId = (parent && parent != hwnd_) ? GetDlgCtrlID(parent) : id;
-    for (const Row& row : kRows) {
-        if (row.combo && ownId == kIdCombo1) return row.check;
+    for (const DialogRow& row : kDialogRows) {
+        if (row.weekday && ownId == kIdCombo1) return row.check;
         for (int text : row.texts) {
             if (text != 0 && ownId == DialogTextId(text)) return row.check;
         }
@@ -359,9 +358,8 @@ int SettingsDialog::RowOfControl(HWND control) const {
 
 void SettingsDialog::OnOk() {
     DialogFields fields;
-    for (int n = 2; n <= 14; ++n) fields.text[n] = FieldText(n);
-    for (int n = 1; n <= 5; ++n) fields.checked[n] = IsChecked(n);
-    fields.weekday = ControlText(kIdCombo1);
+    ReadControls(fields);
+    KeepUntouchedRows(fields, window_.opened);
     // Saved, it would be listed but never fire: nothing is changed or written, the user picks a day.
     if (HasUnknownWeekday(fields)) {
         ShowMessage(L"请选择星期几。");
@@ -382,7 +380,7 @@ void SettingsDialog::OnOk() {
         ShowMessage(L"无法保存设置。\n\n文件：" + Widen(path) + L"\n原因：" + Widen(reason));
         return;
     }
-    host_.ScheduleSaved(action_, SaveListLines(action_, fields));
+    host_.ScheduleSaved(action_);
     Destroy();
 }
 

@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "common/handles_win.h"
 #include "common/message_loop_win.h"
+#include "dialogs/saving.h"
 #include "schedule/schedule.h"
 
 namespace ts {
@@ -18,8 +18,8 @@ public:
     // The window whose DPI and icons the dialog takes when it opens.
     virtual HWND HostWindow() const = 0;
     virtual HICON HostIcon(bool small) const = 0;
-    // The action's section was saved: these are the lines of its ticked schedules, in list order.
-    virtual void ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) = 0;
+    // The action's section was saved to the settings file.
+    virtual void ScheduleSaved(PowerAction action) = 0;
 
 protected:
     ~SettingsDialogHost() = default;
@@ -48,6 +48,7 @@ private:
     void CreateControls();
     void ApplyDpi(UINT dpi);
     void FillFromSettingsFile();
+    void ReadControls(DialogFields& fields) const;
     void OnCommand(int id, int code, HWND control);
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT msg);
 
@@ -63,7 +64,7 @@ private:
     void SwitchRow(int checkNumber);
     int RowOfControl(HWND control) const;
 
-    // OK: a weekday start-up recognises, the ranges, one atomic save, then the host's list and reload.
+    // OK: a weekday start-up recognises, the ranges, one atomic save, then the host reloads.
     void OnOk();
     void ShowMessage(const std::wstring& text) const;
 
@@ -78,6 +79,7 @@ private:
         bool applyingRule = false;  // the rule's own replacement changes the text again
         UniqueFont fieldFont;
         UniqueFont uiFont;
+        DialogFields opened;  // as filled from the settings file
     };
     WindowState window_;
 };

@@ -313,9 +313,10 @@ void Form1::ShiJian() {
     scheduler_.SetSchedules({ShutdownSchedule, LockedKinds(shutdown)}, {RestartSchedule, LockedKinds(restart)});
 }
 
-void Form1::ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) {
-    SetListLines(ScheduleList(action), listLines);
+void Form1::ScheduleSaved(PowerAction) {
+    // The whole file again, hand edits of the other section too: both lists show what will fire.
     ShiJian();
+    FillScheduleLists();
     TickSoon();
 }
 

@@ -30,7 +30,6 @@ public:
     bool Create(bool startHidden);
 
     HWND Hwnd() const { return hwnd_; }
-    HWND ScheduleList(PowerAction action) const { return action == PowerAction::Shutdown ? list1_ : list2_; }
     // The host of both settings dialogs.
     SettingsDialogHost& DialogHost() { return *this; }
 
@@ -77,7 +76,7 @@ private:
     // SettingsDialogHost
     HWND HostWindow() const override { return hwnd_; }
     HICON HostIcon(bool small) const override { return small ? iconSmall_ : iconLarge_; }
-    void ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) override;
+    void ScheduleSaved(PowerAction action) override;
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;

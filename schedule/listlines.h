@@ -13,7 +13,7 @@ namespace ts {
 constexpr std::size_t kListLeadWidth = 20;
 
 // A lead part filled or cut to 20 characters, then the kind's suffix. For Boot the lead is the
-// minutes text, which the suffix repeats. The settings dialogs build their lines with this too.
+// minutes text, which the suffix repeats.
 std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead);
 
 // The lines of one set, in the order one-off, daily, weekly, monthly, minutes after start.

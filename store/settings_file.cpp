@@ -13,6 +13,8 @@ const char kFileName[] = "timer.ini";
 const char kUnwritableEntry[] = "设置项含有不能写入设置文件的字符";
 const char kUnclearEncoding[] = "无法确定设置文件是 UTF-8 还是 GBK 编码，为免把两种编码混在一个文件里，没有改动它";
 const char kCutUtf16[] = "设置文件的 UTF-16 文字不完整（字节数为奇数），为免损坏，没有改动它";
+const char kZeroBytes[] =
+    "设置文件含有零字节，像是没有字节顺序标记的 UTF-16，却没有 [关机] 或 [重启] 一节，无法确定编码，为免把两种编码混在一个文件里，没有改动它";
 
 // A name or value in the form the file's text holds.
 std::string InFileForm(const std::string& utf8, FileEncoding encoding) {
@@ -33,6 +35,7 @@ bool WriteEntries(const std::string& path, const std::string& section, const Ini
     SettingsText file = DecodeSettingsFile(std::move(old));
     if (file.refusal == SaveRefusal::UnclearEncoding) return fail(kUnclearEncoding);
     if (file.refusal == SaveRefusal::CutUtf16) return fail(kCutUtf16);
+    if (file.refusal == SaveRefusal::ZeroBytes) return fail(kZeroBytes);
     IniEntries converted;
     converted.reserve(entries.size());
     for (const auto& entry : entries) {

@@ -11,9 +11,11 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const char kUtf16LeMark[] = "\xFF\xFE";
 const char kUtf16BeMark[] = "\xFE\xFF";
 
-// The program's section names in UTF-8: 关机, 重启.
+// The program's section names in UTF-8 and in code page 936: 关机, 重启.
 const char kShutdownSection[] = "\xE5\x85\xB3\xE6\x9C\xBA";
 const char kRestartSection[] = "\xE9\x87\x8D\xE5\x90\xAF";
+const char kShutdownSectionGbk[] = "\xB9\xD8\xBB\xFA";
+const char kRestartSectionGbk[] = "\xD6\xD8\xC6\xF4";
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -55,6 +57,21 @@ std::string DecodeUtf16(std::size_t count, Unit unit) {
         }
     }
     return out;
+}
+
+// The UTF-8 text of the bytes from `offset` on as UTF-16 units; a last odd byte is left out.
+std::string DecodeUtf16Bytes(const std::string& bytes, std::size_t offset, bool littleEndian) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
+    return DecodeUtf16((bytes.size() - offset) / 2, [p, littleEndian](std::size_t i) {
+        std::uint32_t first = p[2 * i];
+        std::uint32_t second = p[2 * i + 1];
+        return littleEndian ? first | (second << 8) : (first << 8) | second;
+    });
+}
+
+bool HasOurSection(const std::string& text, IniChars chars) {
+    if (chars == IniChars::Gbk) return IniHasSection(text, {kShutdownSectionGbk, kRestartSectionGbk}, chars);
+    return IniHasSection(text, {kShutdownSection, kRestartSection}, chars);
 }
 
 // The code point of the UTF-8 sequence at `i` and its length; lone surrogates are accepted here (they
@@ -139,15 +156,22 @@ SettingsText DecodeSettingsFile(std::string bytes) {
     const bool littleEndian = StartsWith(bytes, kUtf16LeMark);
     if (littleEndian || StartsWith(bytes, kUtf16BeMark)) {
         file.encoding = littleEndian ? FileEncoding::Utf16LeMark : FileEncoding::Utf16BeMark;
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
-        const std::size_t count = (bytes.size() - 2) / 2;
-        file.text = DecodeUtf16(count, [p, littleEndian](std::size_t i) {
-            std::uint32_t first = p[2 * i];
-            std::uint32_t second = p[2 * i + 1];
-            return littleEndian ? first | (second << 8) : (first << 8) | second;
-        });
+        file.text = DecodeUtf16Bytes(bytes, 2, littleEndian);
         if (bytes.size() % 2 != 0) file.refusal = SaveRefusal::CutUtf16;
         return file;
+    }
+    // Without a mark, UTF-16 shows by the zero bytes of its ASCII characters; the section names decide
+    // the byte order, and keep a code page 936 file with a stray zero byte from being taken for it.
+    const bool zeroBytes = bytes.find('\0') != std::string::npos;
+    if (zeroBytes) {
+        for (bool little : {true, false}) {
+            std::string text = DecodeUtf16Bytes(bytes, 0, little);
+            if (!HasOurSection(text, IniChars::Utf8)) continue;
+            file.encoding = little ? FileEncoding::Utf16Le : FileEncoding::Utf16Be;
+            file.text = std::move(text);
+            if (bytes.size() % 2 != 0) file.refusal = SaveRefusal::CutUtf16;
+            return file;
+        }
     }
     file.text = std::move(bytes);
     bool ascii = true;
@@ -157,15 +181,21 @@ SettingsText DecodeSettingsFile(std::string bytes) {
             break;
         }
     }
-    if (ascii) return file;
-    const bool utf8Names = IniHasSection(file.text, {kShutdownSection, kRestartSection}, IniChars::Utf8);
-    const bool valid = IsValidUtf8(file.text);
-    if (valid && utf8Names) {
-        file.encoding = FileEncoding::Utf8;
-    } else if (valid || utf8Names) {
-        // Either way a GBK section written into it would make a file of two encodings.
-        file.refusal = SaveRefusal::UnclearEncoding;
+    if (!ascii) {
+        const bool utf8Names = HasOurSection(file.text, IniChars::Utf8);
+        const bool valid = IsValidUtf8(file.text);
+        if (valid && utf8Names) {
+            file.encoding = FileEncoding::Utf8;
+            return file;
+        }
+        if (valid || utf8Names) {
+            // Either way a GBK section written into it would make a file of two encodings.
+            file.refusal = SaveRefusal::UnclearEncoding;
+            return file;
+        }
     }
+    // Perhaps UTF-16 of other sections only: a GBK section added to it would mix the two.
+    if (zeroBytes && !HasOurSection(file.text, IniChars::Gbk)) file.refusal = SaveRefusal::ZeroBytes;
     return file;
 }
 
@@ -178,11 +208,14 @@ std::string EncodeSettingsFile(const std::string& text, FileEncoding encoding) {
         return kUtf8Mark + text;
     case FileEncoding::Utf16LeMark:
     case FileEncoding::Utf16BeMark:
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be:
         break;
     }
-    const bool littleEndian = encoding == FileEncoding::Utf16LeMark;
+    const bool littleEndian = encoding == FileEncoding::Utf16LeMark || encoding == FileEncoding::Utf16Le;
+    const bool marked = encoding == FileEncoding::Utf16LeMark || encoding == FileEncoding::Utf16BeMark;
     std::u16string units = Utf8ToUtf16(text);
-    std::string out = littleEndian ? kUtf16LeMark : kUtf16BeMark;
+    std::string out = !marked ? "" : littleEndian ? kUtf16LeMark : kUtf16BeMark;
     out.reserve(2 + 2 * units.size());
     for (char16_t u : units) {
         const char low = static_cast<char>(u & 0xFF);

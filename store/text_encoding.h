@@ -14,6 +14,8 @@ enum class FileEncoding {
     Utf8Mark,      // EF BB BF, then UTF-8
     Utf16LeMark,   // FF FE, then UTF-16 little-endian ("Unicode" in older Windows editors)
     Utf16BeMark,   // FE FF, then UTF-16 big-endian
+    Utf16Le,       // UTF-16 little-endian without a mark, told by its zero bytes and section names
+    Utf16Be,       // UTF-16 big-endian without a mark, likewise
 };
 
 // Why a file's text must not be written back.
@@ -21,6 +23,7 @@ enum class SaveRefusal {
     None,
     UnclearEncoding,  // no mark, and UTF-8 and code page 936 cannot be told apart safely
     CutUtf16,         // a UTF-16 file with an odd number of bytes
+    ZeroBytes,        // no mark, zero bytes as in UTF-16, but no section name of ours in any reading
 };
 
 struct SettingsText {
@@ -34,14 +37,16 @@ struct SettingsText {
 // How the INI functions must split the text into characters.
 IniChars CharsOf(FileEncoding encoding);
 
-// A file with a mark is read in the mark's encoding. A file without one is code page 936, except a
-// file that is wholly valid UTF-8 and holds the section [关机] or [重启] in its UTF-8 form: that is
-// UTF-8. A file without a mark that cannot be told apart safely is read as code page 936 and refused
-// for writing: UTF-8 section names among bytes that are not UTF-8 (half of it one encoding, half the
-// other), or valid UTF-8 beyond ASCII without any section name of the program's.
+// A file with a mark is read in the mark's encoding. A file without one that holds zero bytes and, read
+// as UTF-16 little-endian or else big-endian, the section [关机] or [重启], is UTF-16 in that byte order.
+// Any other file without a mark is code page 936, except a file that is wholly valid UTF-8 and holds one
+// of those sections in its UTF-8 form: that is UTF-8. A file without a mark that cannot be told apart
+// safely is read as code page 936 and refused for writing: UTF-8 section names among bytes that are not
+// UTF-8 (half of it one encoding, half the other), valid UTF-8 beyond ASCII without any section name of
+// the program's, or zero bytes (which no code page 936 text holds) without a section name of ours.
 SettingsText DecodeSettingsFile(std::string bytes);
 
-// The file's bytes for `text` in `encoding`, with the encoding's mark.
+// The file's bytes for `text` in `encoding`, with the encoding's mark if it has one.
 std::string EncodeSettingsFile(const std::string& text, FileEncoding encoding);
 
 // UTF-8 and UTF-16 code units both ways; lone surrogates pass through as described above, bytes that

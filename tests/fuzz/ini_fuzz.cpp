@@ -1,7 +1,7 @@
 // The settings file on any bytes: its encoding told from its mark or its contents, and its text written
 // back unchanged; the INI reader on that text, and the writer's promises: a key set reads back as a
 // clean file would give it, no other key changes, a section written in one pass equals the key-by-key
-// writes, and a file with a mark keeps its encoding.
+// writes, and a file with a mark, or in UTF-16 without one, keeps its encoding.
 #include "store/ini_text.h"
 #include "store/text_encoding.h"
 
@@ -28,6 +28,13 @@ std::string Folded(const std::string& name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
+}
+
+bool IsAscii(const std::string& s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
 }
 
 void Check(bool condition) {
@@ -75,12 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(ts::IniGetValue(*written, otherSection, otherKey, chars) == otherBefore);
     }
 
-    // A file with a mark is written back in its encoding: the same text comes out of it again.
+    // A file with a mark is written back in its encoding: the same text comes out of it again. So is
+    // UTF-16 without a mark, told again by the same section names, for ASCII entries: other characters'
+    // bytes could spell one of those names in the other byte order.
     const bool marked = file.encoding == ts::FileEncoding::Utf8Mark || file.encoding == ts::FileEncoding::Utf16LeMark ||
                         file.encoding == ts::FileEncoding::Utf16BeMark;
+    const bool unmarkedUtf16 = file.encoding == ts::FileEncoding::Utf16Le || file.encoding == ts::FileEncoding::Utf16Be;
     const bool wellFormed = ts::IsValidUtf8(section) && ts::IsValidUtf8(key) && ts::IsValidUtf8(value);
-    if (marked && file.refusal == ts::SaveRefusal::None &&
-        (file.encoding == ts::FileEncoding::Utf8Mark || wellFormed)) {
+    const bool ascii = IsAscii(section) && IsAscii(key) && IsAscii(value);
+    if (file.refusal == ts::SaveRefusal::None &&
+        ((marked && (file.encoding == ts::FileEncoding::Utf8Mark || wellFormed)) || (unmarkedUtf16 && ascii))) {
         ts::SettingsText again = ts::DecodeSettingsFile(ts::EncodeSettingsFile(*written, file.encoding));
         Check(again.encoding == file.encoding);
         Check(again.text == *written);

@@ -289,8 +289,8 @@ TEST(IniText, Utf8TextIsSplitAsUtf8) {
     EXPECT_EQ(*IniSetValue(file, "中", "j", "w", IniChars::Utf8), "[中]\nKey=v\nj=w\n" + file.substr(12));
 }
 
-std::string Utf16Bytes(const std::u16string& text, bool littleEndian) {
-    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+std::string Utf16Bytes(const std::u16string& text, bool littleEndian, bool mark = true) {
+    std::string out = !mark ? "" : littleEndian ? "\xFF\xFE" : "\xFE\xFF";
     for (char16_t u : text) {
         char low = static_cast<char>(u & 0xFF);
         char high = static_cast<char>(u >> 8);
@@ -301,18 +301,23 @@ std::string Utf16Bytes(const std::u16string& text, bool littleEndian) {
 }
 
 TEST(TextEncoding, Utf16RoundTripsEvenWhenNotWellFormed) {
+    // Each holds a section of ours, by which a file without a mark is told.
     const std::u16string texts[] = {
         u"[关机]\r\n每天定时关机=07:00\r\n",
-        u"; \U0001F600 pair\n",
-        std::u16string(u"; lone \xD800 high\n") + u"; lone \xDC00 low, then high at the end \xD83D",
+        u"; \U0001F600 pair\n[重启]\n",
+        std::u16string(u"[关机]\n; lone \xD800 high\n") + u"; lone \xDC00 low, then high at the end \xD83D",
     };
     for (const std::u16string& text : texts) {
         for (bool littleEndian : {true, false}) {
-            const std::string bytes = Utf16Bytes(text, littleEndian);
-            SettingsText decoded = DecodeSettingsFile(bytes);
-            EXPECT_EQ(decoded.encoding, littleEndian ? FileEncoding::Utf16LeMark : FileEncoding::Utf16BeMark);
-            EXPECT_EQ(decoded.refusal, SaveRefusal::None);
-            EXPECT_EQ(EncodeSettingsFile(decoded.text, decoded.encoding), bytes);
+            for (bool mark : {true, false}) {
+                const std::string bytes = Utf16Bytes(text, littleEndian, mark);
+                SettingsText decoded = DecodeSettingsFile(bytes);
+                const FileEncoding expected = mark ? (littleEndian ? FileEncoding::Utf16LeMark : FileEncoding::Utf16BeMark)
+                                                   : (littleEndian ? FileEncoding::Utf16Le : FileEncoding::Utf16Be);
+                EXPECT_EQ(decoded.encoding, expected);
+                EXPECT_EQ(decoded.refusal, SaveRefusal::None);
+                EXPECT_EQ(EncodeSettingsFile(decoded.text, decoded.encoding), bytes);
+            }
         }
     }
     EXPECT_EQ(Utf16ToUtf8(u"[关机]\U0001F600"), "[关机]\xF0\x9F\x98\x80");
@@ -487,6 +492,19 @@ TEST_F(SettingsFileTest, FilesInOtherEncodingsAreReadAndWrittenInTheirOwn) {
          "x=[关机]\n" + G("; 手改\n[关机]\n每天定时关机=22:15\n每次开机X分钟关机=30\n")},
         {"UTF-16 cut after an odd byte", Utf16Bytes(start16, true) + "\n", "07:00", "12:00", ""},
         {"a mark alone", "\xFF\xFE", "", "", Utf16Bytes(u"[关机]\r\n每天定时关机=22:15\r\n每次开机X分钟关机=30\r\n", true)},
+        // Without a mark, told by the zero bytes of its ASCII characters and a section name of ours.
+        {"UTF-16 LE without a mark", Utf16Bytes(start16, true, false), "07:00", "12:00", Utf16Bytes(after16, true, false)},
+        {"UTF-16 BE without a mark", Utf16Bytes(start16, false, false), "07:00", "12:00",
+         Utf16Bytes(after16, false, false)},
+        {"UTF-16 LE without a mark, restart section only", Utf16Bytes(u"[重启]\r\n每天定时重启=12:00\r\n", true, false), "",
+         "12:00", Utf16Bytes(u"[重启]\r\n每天定时重启=12:00\r\n[关机]\r\n每天定时关机=22:15\r\n每次开机X分钟关机=30\r\n", true, false)},
+        {"UTF-16 BE without a mark cut after an odd byte", Utf16Bytes(start16, false, false) + "\n", "07:00", "12:00", ""},
+        {"UTF-16 without a mark or a section of ours", Utf16Bytes(u"; 手改\r\n[其他]\r\nx=[关机]\r\n", true, false), "", "",
+         ""},
+        {"code page 936 with a zero byte and no section of ours", G("; 手改") + "\0\r\n"s, "", "", ""},
+        {"code page 936 with a zero byte and its section", "; a\0b\r\n"s + G("[关机]\r\n每天定时关机=07:00\r\n"), "07:00", "",
+         "; a\0b\r\n"s + G("[关机]\r\n每天定时关机=22:15\r\n每次开机X分钟关机=30\r\n")},
+        {"UTF-8 without a mark with a zero byte", "; a\0b\n"s + start, "07:00", "12:00", "; a\0b\n"s + after},
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -90,41 +91,12 @@ TEST(Saving, TimesDaysAndMinutesAreBroughtIntoRange) {
     EXPECT_EQ(g.text[9], "0");
 }
 
-TEST(Saving, SchedulesThatAreOffWriteEmptyValuesAndNoLines) {
+TEST(Saving, SchedulesThatAreOffWriteEmptyValues) {
     DialogFields f = DesignFields();
     f.checked[2] = true;
     const SectionValues v = SaveValues(PowerAction::Shutdown, f);
     ASSERT_EQ(v.size(), 8u);
     for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].second, i == 2 ? "23:00" : "") << v[i].first;
-    EXPECT_EQ(SaveListLines(PowerAction::Shutdown, f),
-              std::vector<std::string>{"23:00" + std::string(15, ' ') + "  (每天定时关机)"});
-    f.checked[2] = false;
-    EXPECT_TRUE(SaveListLines(PowerAction::Shutdown, f).empty());
-}
-
-TEST(Saving, ListLinesOfEverySchedule) {
-    DialogFields f = AllOn();
-    f.text[12] = "2024";
-    f.text[13] = "5";
-    f.text[14] = "1";
-    f.text[10] = "23";
-    f.text[11] = "0";
-    f.text[2] = "12";
-    f.text[4] = "18";
-    f.text[5] = "30";
-    f.weekday = "周五";
-    f.text[6] = "15";
-    f.text[7] = "8";
-    f.text[9] = "0";
-    const std::string blanks(20, ' ');
-    const std::vector<std::string> expected = {
-        "2024-05-01 23:00" + blanks.substr(16) + "  (定时关机)",
-        "12:00" + blanks.substr(5) + "  (每天定时关机)",
-        "周五 18:30" + blanks.substr(8) + "(每周定时关机)",
-        "15号 08:00" + blanks.substr(9) + " (每月定时关机)",
-        "0" + blanks.substr(1) + "  (每次开机0分钟关机)",
-    };
-    EXPECT_EQ(SaveListLines(PowerAction::Shutdown, f), expected);
 }
 
 TEST(Saving, PastedFractionsAreWrittenAsWholeNumbers) {
@@ -292,7 +264,26 @@ struct NoChangeCase {
     const char* checks;  // what the dialog opens with
 };
 
-// Open the dialog on a hand-edited file, press OK without an edit: what fires must not change.
+// The fields as the controls hold them, without what the dialog took from the file.
+DialogFields Shown(const DialogFields& f) {
+    DialogFields shown;
+    for (int n = 0; n < 15; ++n) shown.text[n] = f.text[n];
+    for (int n = 0; n < 6; ++n) shown.checked[n] = f.checked[n];
+    shown.weekday = f.weekday;
+    return shown;
+}
+
+// The list line of the row with this check box, or "" when the row has none.
+std::string LineOfRow(const std::vector<std::string>& lines, int check) {
+    static const char* const kMarks[] = {"", "(定时", "(每天", "(每周", "(每月", "(每次开机"};
+    for (const std::string& line : lines) {
+        if (line.find(kMarks[check]) != std::string::npos) return line;
+    }
+    return "";
+}
+
+// Open the dialog on a hand-edited file, press OK without an edit: what fires must not change, and a
+// row that opened ticked is listed after the save as start-up listed it.
 TEST(Saving, OkWithoutAnEditChangesNothingThatFires) {
     const CalendarDate today{2026, 5, 7};  // a Thursday
     const PowerAction off = PowerAction::Shutdown;
@@ -314,11 +305,19 @@ TEST(Saving, OkWithoutAnEditChangesNothingThatFires) {
         {"a day without its time", off, {{"每月定时关机日期", "15"}}, "00000"},
         {"a weekday that is not one of the seven", off, {{"每周定时关机周几", "星期五"}, {"每周定时关机时间", "18:30"}}, "00000"},
         {"a weekday with more after its name", restart, {{"每周定时重启周几", "周三上午"}, {"每周定时重启时间", "08:00"}}, "00100"},
+        {"a weekday with more after its name and a time with seconds", off,
+         {{"每周定时关机周几", "周五晚上"}, {"每周定时关机时间", "18:30:59"}}, "00100"},
         {"a weekday without its time", off, {{"每周定时关机周几", "周五"}}, "00000"},
         {"0 minutes", off, {{"每次开机X分钟关机", "0"}}, "00000"},
         {"negative minutes", off, {{"每次开机X分钟关机", "-5"}}, "00000"},
         {"minutes that are not a number", off, {{"每次开机X分钟关机", "abc"}}, "00000"},
         {"minutes 2.5, which start-up rounds to 2", off, {{"每次开机X分钟关机", "2.5"}}, "00001"},
+        {"minutes at the range's bound", off, {{"每次开机X分钟关机", "20000"}}, "00001"},
+        {"minutes above the range", off, {{"每次开机X分钟关机", "30000"}}, "00001"},
+        {"restart minutes above the range", restart, {{"每次开机X分钟重启", "25000"}}, "00001"},
+        {"minutes 20000.6, which start-up rounds above the range", off, {{"每次开机X分钟关机", "20000.6"}}, "00001"},
+        {"a one-off after the last year of the range", off, {{"定时关机日期", "2101-05-01"}, {"定时关机时间", "09:00"}},
+         "10000"},
         {"a one-off in a past year, which the year's range would bring to this one", off,
          {{"定时关机日期", "2024-05-20"}, {"定时关机时间", "23:05"}}, "00000"},
         {"a one-off earlier this year", off, {{"定时关机日期", "2026-01-02"}, {"定时关机时间", "08:00"}}, "00000"},
@@ -341,8 +340,10 @@ TEST(Saving, OkWithoutAnEditChangesNothingThatFires) {
         ScheduleSet shutdownBefore, restartBefore;
         LoadBothSets(file.Reader(), shutdownBefore, restartBefore);
 
-        DialogFields f = FieldsFromSettings(c.dialog, file.Reader(), today);
-        EXPECT_EQ(Checks(f), c.checks);
+        const DialogFields opened = FieldsFromSettings(c.dialog, file.Reader(), today);
+        EXPECT_EQ(Checks(opened), c.checks);
+        DialogFields f = Shown(opened);
+        KeepUntouchedRows(f, opened);
         ASSERT_FALSE(HasUnknownWeekday(f)) << "the dialog refuses its own opening values";
         ApplyRanges(f, today.year);
         file.Save(c.dialog, SaveValues(c.dialog, f));
@@ -351,28 +352,72 @@ TEST(Saving, OkWithoutAnEditChangesNothingThatFires) {
         LoadBothSets(file.Reader(), shutdownAfter, restartAfter);
         const Firing firing(today, {{shutdownBefore, restartBefore}, {shutdownAfter, restartAfter}});
         EXPECT_EQ(firing.Of(shutdownAfter, restartAfter), firing.Of(shutdownBefore, restartBefore));
+        const bool shutdownDialog = c.dialog == off;
+        const std::vector<std::string> listedBefore = ScheduleListLines(shutdownDialog ? shutdownBefore : restartBefore, c.dialog);
+        const std::vector<std::string> listedAfter = ScheduleListLines(shutdownDialog ? shutdownAfter : restartAfter, c.dialog);
+        for (int n = 1; n <= 5; ++n) {
+            if (opened.checked[n]) EXPECT_EQ(LineOfRow(listedAfter, n), LineOfRow(listedBefore, n)) << "Check" << n;
+        }
     }
 }
 
-// The dialog cannot hold these: the ranges would move them to fire sooner. They open off, so an OK
-// without an edit drops them rather than arming them earlier.
-TEST(Saving, RowsBeyondTheRangesOpenOffAndNeverFireSooner) {
+struct BeyondRangeCase {
+    const char* why;
+    std::vector<MemoryFile::Entry> file;
+    void (*edit)(DialogFields&);  // the user's edits before OK
+    SectionValues saved;          // the row's keys after OK
+};
+
+// The dialog shows what start-up took, and an OK writes the row back as the file held it until the row
+// is edited; an edited row is held to the ranges like any other.
+TEST(Saving, RowsBeyondTheRangesAreKeptAsStoredUntilEdited) {
     const CalendarDate today{2026, 5, 7};
-    const std::vector<MemoryFile::Entry> files[] = {
-        {{"定时关机日期", "2150-05-01"}, {"定时关机时间", "09:00"}},
-        {{"每次开机X分钟关机", "30000"}},
+    const std::vector<MemoryFile::Entry> minutes = {{"每次开机X分钟关机", "30000"}};
+    const std::vector<MemoryFile::Entry> once = {{"定时关机日期", "2101年5月1日"}, {"定时关机时间", "9:05 PM"}};
+    const BeyondRangeCase cases[] = {
+        {"minutes untouched", minutes, [](DialogFields&) {}, {{"每次开机X分钟关机", "30000"}}},
+        {"a fraction start-up rounds above the range", {{"每次开机X分钟关机", "20000.6"}}, [](DialogFields&) {},
+         {{"每次开机X分钟关机", "20000.6"}}},
+        {"minutes edited", minutes, [](DialogFields& f) { f.text[9] = "25000"; }, {{"每次开机X分钟关机", "20000"}}},
+        {"minutes typed back as they opened", minutes,
+         [](DialogFields& f) { f.text[9] = "30000"; }, {{"每次开机X分钟关机", "30000"}}},
+        {"minutes unticked", minutes, [](DialogFields& f) { f.checked[5] = false; }, {{"每次开机X分钟关机", ""}}},
+        {"a one-off untouched", once, [](DialogFields&) {}, {{"定时关机日期", "2101年5月1日"}, {"定时关机时间", "9:05 PM"}}},
+        {"a one-off whose time is edited", once, [](DialogFields& f) { f.text[10] = "22"; },
+         {{"定时关机日期", "2100-05-01"}, {"定时关机时间", "22:05"}}},
+        {"a one-off beside another row that is edited", once,
+         [](DialogFields& f) { f.checked[2] = true; },
+         {{"定时关机日期", "2101年5月1日"}, {"定时关机时间", "9:05 PM"}, {"每天定时关机", "23:00"}}},
     };
-    for (const auto& entries : files) {
-        SCOPED_TRACE(entries.front().value);
-        MemoryFile file(entries);
-        DialogFields f = FieldsFromSettings(PowerAction::Shutdown, file.Reader(), today);
-        EXPECT_EQ(Checks(f), "00000");
+    for (const BeyondRangeCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const MemoryFile file(c.file);
+        const DialogFields opened = FieldsFromSettings(PowerAction::Shutdown, file.Reader(), today);
+        DialogFields f = Shown(opened);
+        c.edit(f);
+        KeepUntouchedRows(f, opened);
+        const DialogFields beforeRanges = f;
         ApplyRanges(f, today.year);
-        file.Save(PowerAction::Shutdown, SaveValues(PowerAction::Shutdown, f));
-        ScheduleSet shutdown, restart;
-        LoadBothSets(file.Reader(), shutdown, restart);
-        EXPECT_TRUE(ScheduleListLines(shutdown, PowerAction::Shutdown).empty());
+        const SectionValues saved = SaveValues(PowerAction::Shutdown, f);
+        for (const auto& [key, value] : c.saved) {
+            const auto it = std::find_if(saved.begin(), saved.end(), [&](const auto& kv) { return kv.first == key; });
+            ASSERT_NE(it, saved.end());
+            EXPECT_EQ(it->second, value) << key;
+        }
+        // A kept row's fields stay as shown, so a save that fails leaves them as they were.
+        for (int n : {9, 10, 11, 12, 13, 14}) {
+            if (f.keepStored[n == 9 ? 5 : 1]) EXPECT_EQ(f.text[n], beforeRanges.text[n]) << "Text" << n;
+        }
     }
+    // What the two rows show as they open: start-up's reading of the stored values.
+    DialogFields f = FieldsFromSettings(PowerAction::Shutdown, MemoryFile(minutes).Reader(), today);
+    EXPECT_EQ(Checks(f), "00001");
+    EXPECT_EQ(f.text[9], "30000");
+    f = FieldsFromSettings(PowerAction::Shutdown, MemoryFile({{"每次开机X分钟关机", "20000.6"}}).Reader(), today);
+    EXPECT_EQ(f.text[9], "20001");
+    f = FieldsFromSettings(PowerAction::Shutdown, MemoryFile(once).Reader(), today);
+    EXPECT_EQ(Checks(f), "10000");
+    EXPECT_EQ(f.text[12] + "-" + f.text[13] + "-" + f.text[14] + " " + f.text[10] + ":" + f.text[11], "2101-5-1 21:5");
 }
 
 }  // namespace

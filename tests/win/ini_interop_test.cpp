@@ -277,19 +277,23 @@ TEST_F(IniInterop, FailedReplacementLeavesTheOldFile) {
 }
 
 // Unicode files against the W profile functions, which read and write a file in the encoding its mark
-// names, in every locale. A file without a mark is left out: Wine reads it in the ANSI code page, and
-// the program's own rule for UTF-8 without a mark goes beyond it on purpose.
+// names, in every locale. UTF-8 without a mark is left out: Wine reads it in the ANSI code page, and
+// the program's own rule for it goes beyond it on purpose. UTF-16 without a mark is held against the
+// same text with a mark in their hands: ours reads and changes alike, and stays without a mark.
 TEST_F(IniInterop, FilesWithAMarkReadAndChangeAlike) {
     const std::u16string text =
         u"; 手改 \U0001F600\r\n[关机]\r\n定时关机日期 = 2024-05-01\r\n每天定时关机=\"07:00\"\r\n\r\n[重启]\r\n每天定时重启=12:00\r\n[其他]\r\nx=½\r\n";
     struct Marked {
         const char* what;
         FileEncoding encoding;
+        FileEncoding theirs;  // the file the W functions get
     };
     const Marked encodings[] = {
-        {"UTF-16 LE", FileEncoding::Utf16LeMark},
-        {"UTF-8 with a mark", FileEncoding::Utf8Mark},
-        {"UTF-16 BE", FileEncoding::Utf16BeMark},
+        {"UTF-16 LE", FileEncoding::Utf16LeMark, FileEncoding::Utf16LeMark},
+        {"UTF-8 with a mark", FileEncoding::Utf8Mark, FileEncoding::Utf8Mark},
+        {"UTF-16 BE", FileEncoding::Utf16BeMark, FileEncoding::Utf16BeMark},
+        {"UTF-16 LE without a mark", FileEncoding::Utf16Le, FileEncoding::Utf16LeMark},
+        {"UTF-16 BE without a mark", FileEncoding::Utf16Be, FileEncoding::Utf16BeMark},
     };
     const Key writes[] = {
         {"关机", "每天定时关机", "22:15"},
@@ -314,9 +318,9 @@ TEST_F(IniInterop, FilesWithAMarkReadAndChangeAlike) {
     };
     for (const Marked& m : encodings) {
         SCOPED_TRACE(m.what);
-        const std::string bytes = EncodeSettingsFile(Utf16ToUtf8(text), m.encoding);
-        std::string theirs = PathWith(bytes);
-        std::string ours = PathWith(bytes);
+        const bool twins = m.theirs != m.encoding;
+        std::string theirs = PathWith(EncodeSettingsFile(Utf16ToUtf8(text), m.theirs));
+        std::string ours = PathWith(EncodeSettingsFile(Utf16ToUtf8(text), m.encoding));
         for (const Key& p : probes) {
             SCOPED_TRACE(p.key);
             EXPECT_EQ(GetIniString(ours, p.section, p.key), theirGet(theirs, p.section, p.key));
@@ -326,14 +330,15 @@ TEST_F(IniInterop, FilesWithAMarkReadAndChangeAlike) {
             ASSERT_NE(WriteIniString(ours, w.section, w.key, w.value), 0);
         }
         EXPECT_EQ(DecodeSettingsFile(Contents(ours)).encoding, m.encoding);
-        EXPECT_EQ(DecodeSettingsFile(Contents(theirs)).encoding, m.encoding);
+        EXPECT_EQ(DecodeSettingsFile(Contents(theirs)).encoding, m.theirs);
         for (const Key& p : probes) {
             SCOPED_TRACE(p.key);
             std::string expected = theirGet(theirs, p.section, p.key);
             EXPECT_EQ(GetIniString(theirs, p.section, p.key), expected);
-            EXPECT_EQ(theirGet(ours, p.section, p.key), expected);
+            if (!twins) EXPECT_EQ(theirGet(ours, p.section, p.key), expected);
             EXPECT_EQ(GetIniString(ours, p.section, p.key), expected);
         }
+
     }
 }
 

@@ -149,7 +149,8 @@ test_save_writes_the_section_and_the_list() {
     iconv -f CP936 -t CP936 "$APP_DIR/timer.ini" >/dev/null || fail "not code page 936"
     local b20="                    "
     expected=$(printf '%s\n' "$year-02-$feb 23:59${b20:16}  (定时关机)" "09:05${b20:5}  (每天定时关机)" \
-        "周五 18:30${b20:8}(每周定时关机)" "31号 08:00${b20:9} (每月定时关机)" "0${b20:1}  (每次开机0分钟关机)")
+        "周五 18:30${b20:8}(每周定时关机)" "31号 08:00${b20:9} (每月定时关机)")
+    # 0 minutes after start are saved but never fire, and are not listed: the list is read from the file.
     expect_eq "$(drv lines "$MAIN" 1005)" "$expected" "List1"
     # The restart dialog writes its own section only.
     open_dialog 2
@@ -157,7 +158,7 @@ test_save_writes_the_section_and_the_list() {
     drv settext "$FORM3" "$(T 2)" 12
     drv click "$FORM3" $OK
     drv gone "$FORM3" 5000 || fail "OK did not close"
-    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 5 "List1 untouched"
+    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 4 "List1 untouched"
     expect_eq "$(drv lines "$MAIN" 1008)" "12:00${b20:5}  (每天定时重启)" "List2"
     ini_read | grep -q '^每天定时关机=09:05' || fail "shutdown section changed"
     # Unticking removes the value and the line.
@@ -415,14 +416,14 @@ test_dialog_saving_every_schedule_writes_the_section_and_the_list() {
     set_checks "$dlg" 11111
     drv fill "$dlg" 2012=2099 2013=5 2014=1 2010=9 2011=5 2002=7 2003=30 "$COMBO=周五" 2004=18 2005=30 2006=15 \
         2007=8 2008=0 2009=0 || fail "fill"
-    # A minutes-after-start value of 0 is saved and listed but never fires: the program must outlive
+    # A minutes-after-start value of 0 is saved but neither fires nor is listed: the program must outlive
     # these saves, and any other value may already have passed on a machine that has been up long.
     ok_and_wait "$dlg"
     expect_eq "$(file_hex)" "$(printf '%s\r\n' '[关机]' '定时关机日期=2099-05-01' '定时关机时间=09:05' '每天定时关机=07:30' \
         '每周定时关机周几=周五' '每周定时关机时间=18:30' '每月定时关机日期=15' '每月定时关机时间=08:00' \
         '每次开机X分钟关机=0' | iconv -f UTF-8 -t CP936 | od -An -tx1)" "timer.ini bytes"
     expect_eq "$(drv lines "$MAIN" 1005)" "$(line '2099-05-01 09:05' '  (定时关机)'; line 07:30 '  (每天定时关机)'
-        line '周五 18:30' '(每周定时关机)'; line '15号 08:00' ' (每月定时关机)'; line 0 '  (每次开机0分钟关机)')" "List1"
+        line '周五 18:30' '(每周定时关机)'; line '15号 08:00' ' (每月定时关机)')" "List1"
     expect_eq "$(drv lines "$MAIN" 1008)" "" "List2"
 
     # The restart dialog adds its section after it and leaves the shutdown one and List1 alone.
@@ -434,8 +435,8 @@ test_dialog_saving_every_schedule_writes_the_section_and_the_list() {
         '每周定时关机周几=周五' '每周定时关机时间=18:30' '每月定时关机日期=15' '每月定时关机时间=08:00' \
         '每次开机X分钟关机=0' '[重启]' '定时重启日期=' '定时重启时间=' '每天定时重启=12:00' '每周定时重启周几=' \
         '每周定时重启时间=' '每月定时重启日期=' '每月定时重启时间=' '每次开机X分钟重启=0')" "timer.ini after restart"
-    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 5 "List1 untouched"
-    expect_eq "$(drv lines "$MAIN" 1008)" "$(line 12:00 '  (每天定时重启)'; line 0 '  (每次开机0分钟重启)')" "List2"
+    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 4 "List1 untouched"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line 12:00 '  (每天定时重启)')" "List2"
     # The next opening shows what was saved and is in force: 0 minutes after start never fire.
     dlg=$(open_dialog_handle 1004)
     expect_eq "$(checks "$dlg")" 11110 "reopened check boxes"
@@ -457,8 +458,7 @@ test_dialog_saving_corrects_out_of_range_values() {
 每天定时关机=09:05 每周定时关机周几=周五 每周定时关机时间=00:59 每月定时关机日期=1 每月定时关机时间=23:00 \
 每次开机X分钟关机=0 " "first save"
     expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$THIS_YEAR-04-30 23:59" '  (定时关机)'; line 09:05 '  (每天定时关机)'
-        line '周五 00:59' '(每周定时关机)'; line '1号 23:00' ' (每月定时关机)'
-        line 0 '  (每次开机0分钟关机)')" "List1 after the first save"
+        line '周五 00:59' '(每周定时关机)'; line '1号 23:00' ' (每月定时关机)')" "List1 after the first save"
 
     dlg=$(open_dialog_handle 1004)
     set_checks "$dlg" 11111
@@ -693,6 +693,77 @@ test_dialog_ok_without_an_edit_changes_nothing_that_fires() {
     expect_eq "$(checks "$dlg")" 00010 "restart check boxes, reopened"
     expect_eq "$(fields "$dlg" 2006)" 2006=2 "day, reopened"
     app_running || fail "the program ended"
+}
+
+# keep_case BUTTON CHECKS FIELDS KEYS: opens the dialog of BUTTON (1004 shutdown, 1007 restart), expects
+# its check boxes and fields ("ID=TEXT ..."), presses OK without an edit, and expects the keys
+# ("KEY=VALUE ...") in the file and both lists as they were before.
+keep_case() {
+    local button=$1 want_checks=$2 want_fields=$3 want_keys=$4
+    local list1 list2 dlg kv ids=() got=
+    list1=$(drv lines "$MAIN" 1005)
+    list2=$(drv lines "$MAIN" 1008)
+    dlg=$(open_dialog_handle "$button")
+    expect_eq "$(checks "$dlg")" "$want_checks" "check boxes ($button)"
+    for kv in $want_fields; do ids+=("${kv%%=*}"); done
+    expect_eq "$(fields "$dlg" "${ids[@]}")" "$(printf '%s\n' $want_fields)" "fields ($button)"
+    ok_and_wait "$dlg"
+    for kv in $want_keys; do got+="${kv%%=*}=$(ini_value "${kv%%=*}") "; done
+    expect_eq "$got" "$want_keys " "keys after OK ($button)"
+    expect_eq "$(drv lines "$MAIN" 1005)" "$list1" "List1 after OK ($button)"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$list2" "List2 after OK ($button)"
+}
+
+# Rows above the dialog's range (more than 20000 minutes, a year after 2100) and a weekday with more after
+# its name: the dialog shows them as start-up took them, OK without an edit writes the rows above the range
+# back as the file held them, and every list line stays as start-up drew it.
+test_dialog_ok_without_an_edit_keeps_rows_above_the_range() {
+    local up
+    read -r up _ </proc/uptime
+    # Wine counts minutes after start from the machine's own start.
+    [ "${up%.*}" -lt $((20000 * 60)) ] || fail "the machine has been up over 20000 minutes: those schedules would fire"
+    printf '%s\n' '[关机]' '定时关机日期=2101-05-01' '定时关机时间=09:00' '每周定时关机周几=周五晚上' \
+        '每周定时关机时间=18:30:59' '每次开机X分钟关机=30000' '[重启]' '每次开机X分钟重启=25000' | ini_write
+    app_start
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line '2101-05-01 09:00' '  (定时关机)'; line '周五 18:30' '(每周定时关机)'
+        line 30000 '  (每次开机30000分钟关机)')" "List1 at start"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line 25000 '  (每次开机25000分钟重启)')" "List2 at start"
+    keep_case 1004 10101 "2012=2101 2013=5 2014=1 2010=9 2011=0 $COMBO=周五晚上 2004=18 2005=30 2009=30000" \
+        "定时关机日期=2101-05-01 定时关机时间=09:00 每周定时关机周几=周五晚上 每周定时关机时间=18:30 每次开机X分钟关机=30000"
+    keep_case 1007 00001 "2009=25000" "每次开机X分钟重启=25000"
+    app_quit
+
+    # Start-up rounds 20000.6 to 20001 minutes: shown so, written back as stored.
+    printf '%s\n' '[关机]' '每次开机X分钟关机=20000.6' | ini_write
+    app_start
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line 20001 '  (每次开机20001分钟关机)')" "List1 at start"
+    keep_case 1004 00001 "2009=20001" "每次开机X分钟关机=20000.6"
+    app_running || fail "the program ended"
+}
+
+# A save reads the whole file again: a hand edit of the other section made while the program runs shows in
+# its list at once, and that list is what fires.
+test_dialog_save_refreshes_both_lists_from_the_file() {
+    local shutdown_at restart_at
+    shutdown_at=$(now_hm '+3 hours')
+    restart_at=$(now_hm '+4 hours')
+    schedule_file "每天定时关机=$shutdown_at" "每天定时重启=$restart_at" | ini_write
+    app_start_relay
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line "$restart_at" '  (每天定时重启)')" "List2 at start"
+    notice_minute 40
+    schedule_file "每天定时关机=$shutdown_at" "每天定时重启=$NOTICE_HM" | ini_write
+    local dlg
+    dlg=$(open_dialog_handle 1004)
+    ok_and_wait "$dlg"
+    expect_eq "$(drv lines "$MAIN" 1008)" "$(line "$NOTICE_HM" '  (每天定时重启)')" "List2 after the shutdown dialog's OK"
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$shutdown_at" '  (每天定时关机)')" "List1 after OK"
+    expect_balloon "将于 $NOTICE_HM 重启。点击此处可取消本次。"
+    wait_exit 90 || fail "no request at $NOTICE_HM"
+    [ "$(date +%s)" -ge "$NOTICE_EPOCH" ] || fail "request before $NOTICE_HM"
+    expect_fired 00000002
 }
 
 test_dialog_weekday_start_up_would_not_recognise_is_refused() {

@@ -52,20 +52,24 @@ test_store_save_survives_kills() {
     expect_contains "$out" " failures=0 " "kill test"
 }
 
-# A UTF-16 file as older Windows editors save it, and a UTF-8 file without a mark as current editors
-# do: the program reads both, and a save through the dialog keeps each in its encoding and line ends.
-test_store_unicode_files_saved_through_the_dialog() {
-    local lines=("; 手改 😀" "[关机]" "每天定时关机=07:00" "[重启]" "每天定时重启=12:00")
-    { printf '\xff\xfe'; printf '%s\r\n' "${lines[@]}" | iconv -f UTF-8 -t UTF-16LE; } >"$APP_DIR/timer.ini"
+S_UNICODE_LINES=("; 手改 😀" "[关机]" "每天定时关机=07:00" "[重启]" "每天定时重启=12:00")
+
+# store_utf16_save ENCODING MARK: a UTF-16 file (iconv's UTF-16LE or UTF-16BE) with the mark MARK (hex, or
+# "" for none): the program reads it, and a save through the dialog keeps its encoding, mark and line ends.
+store_utf16_save() {
+    local encoding=$1 mark=$2
+    { printf "$(sed 's/../\\x&/g' <<<"$mark")"; printf '%s\r\n' "${S_UNICODE_LINES[@]}" | iconv -f UTF-8 -t "$encoding"; } \
+        >"$APP_DIR/timer.ini"
     store_start >/dev/null
-    expect_contains "$(drv lines "$MAIN" 1005)" "(每天定时关机)" "List1 from the UTF-16 file"
-    expect_contains "$(drv lines "$MAIN" 1008)" "(每天定时重启)" "List2 from the UTF-16 file"
+    expect_contains "$(drv lines "$MAIN" 1005)" "(每天定时关机)" "List1 from the $encoding file"
+    expect_contains "$(drv lines "$MAIN" 1008)" "(每天定时重启)" "List2 from the $encoding file"
     local box
     box=$(store_save_monthly "$S_DAY") || fail "no save and no message"
     [ -z "$box" ] || fail "the save failed: $box"
-    expect_eq "$(head -c 2 "$APP_DIR/timer.ini" | od -An -tx1 | tr -d ' ')" fffe "the UTF-16 mark"
+    local skip=$((${#mark} / 2 + 1))
+    expect_eq "$(head -c $((skip - 1)) "$APP_DIR/timer.ini" | od -An -tx1 | tr -d ' \n')" "$mark" "the mark ($encoding)"
     local text
-    text=$(tail -c +3 "$APP_DIR/timer.ini" | iconv -f UTF-16LE -t UTF-8) || fail "not UTF-16 throughout"
+    text=$(tail -c +$skip "$APP_DIR/timer.ini" | iconv -f "$encoding" -t UTF-8) || fail "not $encoding throughout"
     expect_eq "$(head -1 <<<"$text")" "; 手改 😀"$'\r' "the comment"
     expect_contains "$text" "每天定时关机=07:00"$'\r\n' "the daily shutdown"
     expect_contains "$text" "每月定时关机日期=$S_DAY"$'\r\n' "the saved row"
@@ -73,10 +77,18 @@ test_store_unicode_files_saved_through_the_dialog() {
     expect_eq "$(grep -c $'[^\r]$' <<<"$text")" 0 "lines without CRLF"
     expect_contains "$(drv lines "$MAIN" 1005)" "(每月定时关机)" "List1 after the save"
     app_quit
+}
+
+# A UTF-16 file as older Windows editors save it, and a UTF-8 file without a mark as current editors
+# do: the program reads both, and a save through the dialog keeps each in its encoding and line ends.
+test_store_unicode_files_saved_through_the_dialog() {
+    local lines=("${S_UNICODE_LINES[@]}")
+    store_utf16_save UTF-16LE fffe
 
     printf '%s\n' "${lines[@]}" >"$APP_DIR/timer.ini"
     store_start >/dev/null
     expect_contains "$(drv lines "$MAIN" 1005)" "(每天定时关机)" "List1 from the UTF-8 file"
+    local box
     box=$(store_save_monthly "$S_DAY") || fail "no save and no message"
     [ -z "$box" ] || fail "the save failed: $box"
     iconv -f UTF-8 -t UTF-8 "$APP_DIR/timer.ini" >/dev/null || fail "not UTF-8 throughout"
@@ -86,6 +98,25 @@ test_store_unicode_files_saved_through_the_dialog() {
     grep -qx "每月定时关机日期=$S_DAY" "$APP_DIR/timer.ini" || fail "the saved row: $(cat "$APP_DIR/timer.ini")"
     grep -qx "; 手改 😀" "$APP_DIR/timer.ini" || fail "the comment"
     app_quit
+}
+
+# UTF-16 without a mark, as some tools and scripts write it: told by its zero bytes and a section name of
+# ours, read and saved in its own byte order without a mark. Without a section of ours it cannot be told
+# from a code page 936 file, and a save is refused rather than mixing the two.
+test_store_utf16_without_a_mark() {
+    store_utf16_save UTF-16LE ""
+    store_utf16_save UTF-16BE ""
+    printf '%s\r\n' "; 手改" "[其他]" "每天定时关机=07:00" | iconv -f UTF-8 -t UTF-16LE >"$APP_DIR/timer.ini"
+    local before
+    before=$(od -An -tx1 "$APP_DIR/timer.ini")
+    store_start >/dev/null
+    expect_eq "$(drv lines "$MAIN" 1005)" "" "List1 from UTF-16 without a section of ours"
+    local box
+    box=$(store_save_monthly "$S_DAY") || fail "no save and no message"
+    expect_contains "$box" "无法保存设置" "message"
+    expect_contains "$box" "UTF-16" "reason"
+    answer "$S_FORM2" 1
+    expect_eq "$(od -An -tx1 "$APP_DIR/timer.ini")" "$before" "the file after a refused save"
 }
 
 # Bad files: each must let the program start, and a save either writes the section with every other
