@@ -15,6 +15,9 @@ constexpr int DialogCommandId(int n) { return kDialogCommandIdBase + n; }
 constexpr int DialogLabelId(int n) { return kDialogLabelIdBase + n; }
 
 constexpr int kIdCombo1 = 2200;         // weekday
+// Beside each row an administrator's policy sets: "由管理员设置", hidden otherwise; + the row's check box number.
+constexpr int kDialogPolicyMarkIdBase = 2500;
+constexpr int DialogPolicyMarkId(int check) { return kDialogPolicyMarkIdBase + check; }
 constexpr int kIdDialogOk = 2302;       // Command2 确定, the default button
 constexpr int kIdDialogCancel = 2303;   // Command3 取消
 

@@ -97,13 +97,18 @@ DialogFields DesignFields() {
 }
 
 DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const CalendarDate& today) {
+    return FieldsFromSettings(action, read, today, MergePolicy(action, ActionPolicy{}, read));
+}
+
+DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const CalendarDate& today,
+                                const EffectiveSchedules& effective) {
     DialogFields f = DesignFields();
     f.text[12] = std::to_string(today.year);
     f.text[13] = TwoDigits(today.month);
     f.text[14] = TwoDigits(today.day);
 
     // The reading start-up makes, not a second one of the raw text: what the dialog shows is what fires.
-    const ScheduleSet set = LoadScheduleSet(action, read);
+    const ScheduleSet& set = effective.set;
     const SchedulesInForce s = ReadInForce(set);
     // A one-off before today is spent.
     if (s.once && !Before(s.onceDate, today)) {
@@ -135,6 +140,13 @@ DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const
         // The range would save its bound, which fires sooner.
         f.keepStored[5] = s.bootMinutes > kMostBootMinutes;
     }
+    for (const DialogRow& row : kDialogRows) {
+        const int kind = row.check - 1;
+        if (!effective.byPolicy[kind]) continue;
+        f.byPolicy[row.check] = true;
+        f.policyInvalid[row.check] = effective.invalid[kind];
+        f.keepStored[row.check] = true;
+    }
     f.stored = EmptySection(action);
     for (auto& [key, value] : f.stored) value = read(Info(action).section, key);
     return f;
@@ -143,11 +155,16 @@ DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const
 void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened) {
     shown.stored = opened.stored;
     for (const DialogRow& row : kDialogRows) {
-        shown.keepStored[row.check] = opened.keepStored[row.check] && SameRow(shown, opened, row);
+        const int c = row.check;
+        shown.byPolicy[c] = opened.byPolicy[c];
+        shown.policyInvalid[c] = opened.policyInvalid[c];
+        shown.keepStored[c] = opened.byPolicy[c] || (opened.keepStored[c] && SameRow(shown, opened, row));
     }
 }
 
-bool HasUnknownWeekday(const DialogFields& f) { return f.checked[3] && WeekdayFromName(f.weekday) == 0; }
+bool HasUnknownWeekday(const DialogFields& f) {
+    return f.checked[3] && !f.byPolicy[3] && WeekdayFromName(f.weekday) == 0;
+}
 
 void ApplyRanges(DialogFields& f, int currentYear) {
     bool kept[15] = {};

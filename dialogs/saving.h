@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "schedule/datetime_text.h"
+#include "schedule/policy.h"
 #include "schedule/schedule.h"
 
 namespace ts {
@@ -24,6 +25,10 @@ struct DialogFields {
     // box, and the section's eight values as read when the dialog opened.
     bool keepStored[6] = {};
     SectionValues stored;
+    // Rows an administrator's policy sets: shown as the policy has them, locked, and always written back
+    // as the file holds them; policyInvalid when the policy's value does not read, so the row is off.
+    bool byPolicy[6] = {};
+    bool policyInvalid[6] = {};
 };
 
 // One row of the dialog: its check box, the fields it switches (0 ends the list), whether the weekday
@@ -50,10 +55,15 @@ DialogFields DesignFields();
 // OK without an edit never arms one. A schedule beyond the ranges (a year after 2100, more than 20000
 // minutes) shows what start-up took and is kept as stored, so that OK does not move it either.
 DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const CalendarDate& today);
+// The same where a policy sets some kinds: `effective` is the file's schedules merged with it
+// (MergePolicy). Its rows show the policy's schedule and are kept as the file holds them.
+DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const CalendarDate& today,
+                                const EffectiveSchedules& effective);
 
 // The fields at OK, `shown` as the controls hold them, take what the file held from `opened`, the fields
 // as the controls held them once filled. A row kept at opening stays kept while its check box, fields
 // and weekday are as they opened; an edit of it ends that, and the ranges apply to it as to any row.
+// A policy's row stays kept whatever it shows.
 void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened);
 
 // True when the weekly schedule is ticked with a weekday text that start-up would not recognise

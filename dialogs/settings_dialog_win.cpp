@@ -11,6 +11,7 @@
 #include "dialogs/dialog_ids.h"
 #include "dialogs/numberrule.h"
 #include "dialogs/saving.h"
+#include "registry/policy_win.h"
 #include "store/settings_file.h"
 
 namespace ts {
@@ -23,7 +24,7 @@ constexpr int kClientWidthTwips = 4680;
 constexpr int kClientHeightTwips = 7905;
 constexpr int kComboDropHeightTwips = 2400;
 
-enum class Kind { Check, Text, Label, Combo, Button };
+enum class Kind { Check, Text, Label, Combo, Button, PolicyMark };
 
 // The controls in tab order, top to bottom; `number` is the N of CheckN, TextN, LabelN, CommandN.
 struct ControlSpec {
@@ -69,7 +70,17 @@ constexpr ControlSpec kControls[] = {
     {Kind::Label, 8, 2040, 6840, 615, 255, L"分钟", 0},
     {Kind::Button, 2, 1440, 7320, 1215, 375, L"确定", 0},
     {Kind::Button, 3, 3120, 7320, 1215, 375, L"取消", 0},
+    // Right of each row's check box caption; shown only for a row a policy sets.
+    {Kind::PolicyMark, 1, 1800, 300, 2760, 255, nullptr, 0},
+    {Kind::PolicyMark, 2, 1800, 2040, 2760, 255, nullptr, 0},
+    {Kind::PolicyMark, 3, 1800, 3120, 2760, 255, nullptr, 0},
+    {Kind::PolicyMark, 4, 1800, 4680, 2760, 255, nullptr, 0},
+    {Kind::PolicyMark, 5, 2880, 6240, 1680, 255, nullptr, 0},
 };
+
+constexpr wchar_t kPolicyMark[] = L"由管理员设置";
+// The policy's value does not read: the row is off, and says why.
+constexpr wchar_t kInvalidPolicyMark[] = L"由管理员设置：无效";
 
 constexpr const wchar_t* kWeekdays[] = {L"周日", L"周一", L"周二", L"周三", L"周四", L"周五", L"周六"};
 
@@ -80,6 +91,7 @@ int IdOf(const ControlSpec& c) {
     case Kind::Label: return DialogLabelId(c.number);
     case Kind::Combo: return kIdCombo1;
     case Kind::Button: return DialogCommandId(c.number);
+    case Kind::PolicyMark: return DialogPolicyMarkId(c.number);
     }
     return 0;
 }
@@ -194,6 +206,9 @@ void SettingsDialog::CreateControls() {
         case Kind::Label:
             style |= SS_LEFT | SS_NOPREFIX;
             break;
+        case Kind::PolicyMark:
+            style = (style & ~WS_VISIBLE) | SS_LEFT | SS_NOPREFIX;
+            break;
         case Kind::Combo:
             cls = L"COMBOBOX";
             style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED;
@@ -240,7 +255,10 @@ void SettingsDialog::FillFromSettingsFile() {
     KeyReader read = [&file](const std::string& section, const std::string& key) { return file.Get(section, key); };
     SYSTEMTIME now;
     GetLocalTime(&now);
-    const DialogFields fields = FieldsFromSettings(action_, read, CalendarDate{now.wYear, now.wMonth, now.wDay});
+    // The kinds an administrator's policy sets show the policy's schedule, as the main window does.
+    const EffectiveSchedules effective = MergePolicy(action_, ReadActionPolicy(action_), read);
+    const DialogFields fields =
+        FieldsFromSettings(action_, read, CalendarDate{now.wYear, now.wMonth, now.wDay}, effective);
     for (int n = 2; n <= 14; ++n) SetFieldText(n, fields.text[n]);
     SetWindowTextW(GetDlgItem(hwnd_, kIdCombo1), Widen(fields.weekday).c_str());
     for (int n = 1; n <= 5; ++n) {
@@ -248,6 +266,7 @@ void SettingsDialog::FillFromSettingsFile() {
             SetChecked(n, true);
             SwitchRow(n);
         }
+        if (fields.byPolicy[n]) LockPolicyRow(n, fields.policyInvalid[n]);
     }
     // The rows as the controls show them once filled, after the number rule: OK tells an untouched row by this.
     window_.opened = fields;
@@ -340,6 +359,20 @@ void SettingsDialog::SwitchRow(int checkNumber) {
             InvalidateRect(combo, nullptr, TRUE);
         }
     }
+}
+
+void SettingsDialog::LockPolicyRow(int checkNumber, bool invalid) {
+    EnableWindow(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), FALSE);
+    for (const DialogRow& row : kDialogRows) {
+        if (row.check != checkNumber) continue;
+        for (int text : row.texts) {
+            if (text != 0) EnableWindow(GetDlgItem(hwnd_, DialogTextId(text)), FALSE);
+        }
+        if (row.weekday) EnableWindow(GetDlgItem(hwnd_, kIdCombo1), FALSE);
+    }
+    HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(checkNumber));
+    SetWindowTextW(mark, invalid ? kInvalidPolicyMark : kPolicyMark);
+    ShowWindow(mark, SW_SHOWNA);
 }
 
 int SettingsDialog::RowOfControl(HWND control) const {

@@ -420,5 +420,34 @@ TEST(Saving, RowsBeyondTheRangesAreKeptAsStoredUntilEdited) {
     EXPECT_EQ(f.text[12] + "-" + f.text[13] + "-" + f.text[14] + " " + f.text[10] + ":" + f.text[11], "2101-5-1 21:5");
 }
 
+// Rows an administrator's policy sets show the policy's schedule, stay kept whatever the fields say, and
+// write the user's own values of that kind back; the other rows save as always.
+TEST(Saving, PolicyRowsShowThePolicyAndKeepTheUsersOwn) {
+    const CalendarDate today{2026, 5, 7};
+    const MemoryFile file({{"每天定时关机", "06:00"}, {"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:30"}});
+    ActionPolicy policy;
+    policy.machine.present = true;
+    policy.machine.values = {{"每天定时关机", "22:15"}, {"每次开机X分钟关机", "abc"}};
+    const EffectiveSchedules effective = MergePolicy(PowerAction::Shutdown, policy, file.Reader());
+    const DialogFields opened = FieldsFromSettings(PowerAction::Shutdown, file.Reader(), today, effective);
+    EXPECT_EQ(Checks(opened), "01100");
+    EXPECT_EQ(opened.text[2] + ":" + opened.text[3], "22:15");
+    EXPECT_TRUE(opened.byPolicy[2]);
+    EXPECT_TRUE(opened.byPolicy[5]);
+    EXPECT_TRUE(opened.policyInvalid[5]);
+    EXPECT_FALSE(opened.byPolicy[3]);
+    DialogFields f = Shown(opened);
+    // Whatever reaches the locked fields, they are not what is written.
+    f.text[2] = "7";
+    f.weekday = "周六";
+    KeepUntouchedRows(f, opened);
+    ApplyRanges(f, today.year);
+    const SectionValues saved = SaveValues(PowerAction::Shutdown, f);
+    EXPECT_EQ(saved[2].second, "06:00");
+    EXPECT_EQ(saved[3].second, "周六");
+    EXPECT_EQ(saved[4].second, "18:30");
+    EXPECT_EQ(saved[7].second, "");
+}
+
 }  // namespace
 }  // namespace ts

@@ -57,3 +57,50 @@ test_policy_refresh_takes_effect_without_a_restart() {
     expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)" "restart list without the policy"
     expect_eq "$(ini_read | grep 每周定时重启)" $'每周定时重启周几=\r\n每周定时重启时间=\r' "timer.ini untouched"
 }
+
+# control_line WIN ID: the driver's line of one control: id, class, visible and enabled, text.
+control_line() { drv controls "$1" | awk -F'\t' -v id="$2" '$1 == id {print $3 "\t" $4}'; }
+
+# In the settings dialog a row a policy sets is ticked, filled, greyed and marked (an invalid one off and
+# marked so); 确定 writes the user's own values of those kinds back, never the policy's.
+test_policy_rows_are_locked_and_ok_keeps_the_users_own() {
+    ini_write <<'INI'
+[关机]
+每天定时关机=06:00
+每周定时关机周几=周五
+每周定时关机时间=18:30
+每月定时关机日期=
+每月定时关机时间=
+INI
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机 "22:15"
+    policy_set "$POLICY_USER" 关机 每月定时关机日期 5
+    policy_set "$POLICY_USER" 关机 每月定时关机时间 "25:00"
+    app_start
+    main_wait
+    local title="定时关机 - 设置"
+    drv click "$MAIN" 1004
+    drv wait "$title" 20000 >/dev/null || fail "dialog did not open"
+    sleep 0.5
+    screenshot policy-dialog
+    expect_eq "$(drv checked "$title" 2102)" 1 "daily ticked"
+    expect_eq "$(control_line "$title" 2102)" $'visible=1 enabled=0\t每天定时关机' "daily box"
+    expect_eq "$(drv text "$title" 2002):$(drv text "$title" 2003)" "22:15" "daily fields"
+    expect_eq "$(control_line "$title" 2002)" $'visible=1 enabled=0\t22' "daily hour field"
+    expect_eq "$(control_line "$title" 2502)" $'visible=1 enabled=1\t由管理员设置' "daily mark"
+    expect_eq "$(drv checked "$title" 2104)" 0 "monthly with an invalid policy"
+    expect_eq "$(control_line "$title" 2104)" $'visible=1 enabled=0\t每月定时关机' "monthly box"
+    expect_eq "$(control_line "$title" 2504)" $'visible=1 enabled=1\t由管理员设置：无效' "monthly mark"
+    expect_eq "$(control_line "$title" 2103)" $'visible=1 enabled=1\t每周定时关机' "the user's weekly box"
+    expect_eq "$(control_line "$title" 2503 | cut -f1)" "visible=0 enabled=1" "no mark on the user's row"
+    # The user's own weekly, edited, is saved; the locked rows write the file's own values back.
+    drv settext "$title" 2200 周六
+    drv click "$title" 2302
+    drv gone "$title" 10000 || fail "确定 did not close the dialog"
+    local saved
+    saved=$(ini_read | tr -d '\r' | sed -n '/^\[关机\]/,$p')
+    expect_contains "$saved" "每天定时关机=06:00" "the user's daily"
+    expect_contains "$saved" "每周定时关机周几=周六" "the edited weekly"
+    expect_contains "$saved" $'每月定时关机日期=\n每月定时关机时间=' "monthly, not the policy's"
+    expect_eq "$(drv lines "$MAIN" 1005 | tr '\n' '|')" "22:15                 (每天定时关机)|周六 18:30            (每周定时关机)|" \
+        "shutdown list after the save"
+}
