@@ -11,7 +11,14 @@ mkdir -p "$out"
 
 list="$out/tests.txt"
 : >"$list"
+# Scenarios that wait for a minute to begin go first, so the shorter ones fill the gaps at the end.
+slow_first=(notice policy quiet dialogs)
+files=()
+for name in "${slow_first[@]}"; do files+=("$here/scenarios/$name.sh"); done
 for file in "$here"/scenarios/*.sh; do
+    [[ " ${files[*]} " == *" $file "* ]] || files+=("$file")
+done
+for file in "${files[@]}"; do
     for fn in $(grep -oE '^test_[A-Za-z0-9_]+\(\)' "$file" | tr -d '()'); do
         [ -n "$filter" ] && [[ "$fn" != *$filter* ]] && continue
         echo "$file $fn" >>"$list"
