@@ -143,6 +143,9 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         keyboard_.OnActivate(hwnd_, LOWORD(wParam) != WA_INACTIVE);
         return 0;
+    case WM_SETFOCUS:
+        keyboard_.RestoreFocus(hwnd_);
+        return 0;
     case DM_GETDEFID:
         // Enter presses a focused 设置…; there is no default button otherwise.
         return DialogKeyboard::DefaultButtonId(hwnd_, 0);
@@ -296,6 +299,8 @@ void Form1::OnSize(WPARAM kind) {
         return;
     }
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
+    // Back from the icon: the activation may have come while the window was still minimized.
+    if (GetActiveWindow() == hwnd_) keyboard_.RestoreFocus(hwnd_);
 }
 
 void Form1::OnClose() {
