@@ -33,6 +33,10 @@ constexpr int kClientHeightTwips = 5655;
 constexpr COLORREF kClockColor = RGB(0, 0, 255);
 // The icon's tip, and the title of the notice and of its question.
 constexpr char kProductName[] = "松汐定时关机";
+// Unticking left an all-users entry that the user may not delete.
+constexpr wchar_t kAllUsersEntryRemains[] =
+    L"本机所有用户共用的开机启动项仍然存在，只有管理员才能删除它，所以“开机自动运行”仍然勾选。\n\n"
+    L"请先退出本程序，再右键点 TimedShutdown.exe，选“以管理员身份运行”，然后取消勾选“开机自动运行”。";
 
 // Places in twips within the client area. The buttons sit inside their frames but are children
 // of the window, so their clicks reach the window procedure.
@@ -362,17 +366,23 @@ void Form1::RestoreBootSkips() {
 }
 
 void Form1::LoadRunAtLogonState() {
-    if (!LogonEntryMatchesThisProgram()) return;
-    SendMessageW(check1_, BM_SETCHECK, BST_CHECKED, 0);
-    // Rewritten at every start, in the quoted form; if that fails the matching entry is still there.
-    WriteLogonEntry();
+    // Only read: an all-users entry made by an earlier version or an administrator is honoured as it is.
+    if (StartsAtLogon(ReadLogonEntries())) SendMessageW(check1_, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 void Form1::Check1_Click() {
-    const bool checked = SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const bool stored = checked ? WriteLogonEntry() : DeleteLogonEntry();
-    // The box shows what the registry holds: a refused change is undone.
-    if (!stored) SendMessageW(check1_, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
+    const bool wanted = SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (wanted) {
+        EnableRunAtLogon();
+    } else {
+        DisableRunAtLogon();
+    }
+    // The box shows what Windows will do at the next logon, whatever the registry refused.
+    const LogonBox box = LogonBoxAfterClick(wanted, ReadLogonEntries());
+    SendMessageW(check1_, BM_SETCHECK, box.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (box.administratorMustRemove) {
+        MessageBoxW(hwnd_, kAllUsersEntryRemains, Widen(kProductName).c_str(), MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 void Form1::Timer1_Timer() {
