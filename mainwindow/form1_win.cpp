@@ -9,10 +9,12 @@
 #include "common/window_proc_win.h"
 #include "common/dpi_win.h"
 #include "common/fonts_win.h"
+#include "common/message_filter_win.h"
 #include "common/module_path_win.h"
 #include "common/wide_win.h"
 #include "mainwindow/background.h"
 #include "mainwindow/form1_ids.h"
+#include "mainwindow/running_copy_win.h"
 #include "schedule/listlines.h"
 #include "schedule/tick.h"
 #include "registry/boot_skip_win.h"
@@ -109,6 +111,7 @@ bool Form1::Create(bool startHidden) {
     wc.lpszClassName = kForm1ClassName;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
+    secondStartMessage_ = SecondStartMessage();
     // Created at the primary monitor's DPI; WM_DPICHANGED corrects it if it lands elsewhere.
     UINT dpi = DpiForWindow(nullptr);
     RECT r = CenteredWindowRect(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, dpi);
@@ -119,6 +122,8 @@ bool Form1::Create(bool startHidden) {
     if (!hwnd_) return false;
     // Tab, Shift+Tab, Space and Enter work here as in the dialogs.
     AddKeyboardNavigation(hwnd_);
+    // A copy started without elevation must reach an elevated one.
+    AllowMessageFromAnyProcess(hwnd_, secondStartMessage_);
 
     // Start-up sequence; the order matters (the logon entry is looked at before the schedules load).
     LoadRunAtLogonState();
@@ -139,6 +144,10 @@ bool Form1::Create(bool startHidden) {
 }
 
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == secondStartMessage_ && msg != 0) {
+        OnSecondStart();
+        return 0;
+    }
     switch (msg) {
     case WM_CREATE:
         keyboard_ = DialogKeyboard();
@@ -337,6 +346,11 @@ void Form1::OnCommand(int id, int code) {
 
 void Form1::OnTrayCallback(LPARAM event) {
     if (event == NIN_BALLOONUSERCLICK) AskToSkipNotice();
+}
+
+void Form1::OnSecondStart() {
+    // Hidden, minimized or behind other windows: back in front as a click on the icon brings it.
+    ShowInLastState(hwnd_, LastState);
 }
 
 void Form1::AskToSkipNotice() {

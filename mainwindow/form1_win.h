@@ -55,6 +55,7 @@ private:
     void OnClose();
     void OnCommand(int id, int code);
     void OnTrayCallback(LPARAM event);
+    void OnSecondStart();
     void AskToSkipNotice();
     // A minutes-after-start request skipped earlier in this start of the system stays skipped.
     void RestoreBootSkips();
@@ -80,6 +81,7 @@ private:
     HWND check1_ = nullptr;
 
     DialogKeyboard keyboard_;
+    UINT secondStartMessage_ = 0;
     UINT dpi_ = 96;
     HICON iconLarge_ = nullptr;  // shared icons from LoadImage: not destroyed
     HICON iconSmall_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cwchar>
 
+#include "common/message_filter_win.h"
 #include "common/wide_win.h"
 
 namespace ts {
@@ -86,6 +87,10 @@ void AddTrayIcon(HWND window, HICON icon, const std::int16_t* lastState) {
     s.window = window;
     s.lastState = lastState;
     s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    // An elevated copy would otherwise never hear from the shell: no new icon after a shell restart,
+    // no clicks on the icon.
+    AllowMessageFromAnyProcess(window, s.taskbarCreated);
+    AllowMessageFromAnyProcess(window, kTrayCallbackMessage);
     s.previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrayWndProc)));
     ResetRecord(s, window, icon);

@@ -37,11 +37,11 @@ test_main_window_tab_order_space_and_enter() {
     local i
     for i in $(seq 1 50); do [ "$(drv checked "$MAIN" 1009)" = 1 ] && break; sleep 0.1; done
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after Space"
-    expect_eq "$(drv runvalue "$RUN_NAME")" $'REG_SZ\t"C:\\TS\\TimedShutdown.exe" /s' "entry after Space"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t"C:\\TS\\TimedShutdown.exe" /s' "entry after Space"
     drv input "$MAIN" SPACE || fail "Space not sent"
     for i in $(seq 1 50); do [ "$(drv checked "$MAIN" 1009)" = 0 ] && break; sleep 0.1; done
     expect_eq "$(drv checked "$MAIN" 1009)" 0 "box after a second Space"
-    expect_eq "$(drv runvalue "$RUN_NAME")" absent "entry after a second Space"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" absent "entry after a second Space"
 
     # Enter on a list or the check box presses nothing.
     press "$MAIN" SHIFT+TAB 1008
