@@ -6,13 +6,18 @@ THIS_COPY='"C:\TS\TimedShutdown.exe" /s'
 # As Task Manager writes it when the entry is turned off on its Startup page.
 TURNED_OFF=030000001779BD0117D9D101
 
-# box_after_start: the box as the program shows it after starting, then the program ends again.
-box_after_start() {
+# box_for_entry WHERE ENTRY BOX: with ENTRY in the Run key WHERE (see the driver's runvalue), the program
+# starts with the box at BOX and leaves the entry as it was.
+box_for_entry() {
+    local where=$1 entry=$2
+    drv runvalue "$where" "$RUN_NAME" "$entry" || fail "could not write the entry"
     app_start
     main_wait
     sleep 0.5
-    drv checked "$MAIN" 1009
+    expect_eq "$(drv checked "$MAIN" 1009)" "$3" "box for the $where entry [$entry]"
     app_quit
+    expect_eq "$(drv runvalue "$where" "$RUN_NAME")" $'REG_SZ\t'"$entry" "$where entry after the start"
+    drv runvalue "$where" "$RUN_NAME" - || fail "could not delete the entry"
 }
 
 test_logon_box_writes_and_deletes_the_users_entry() {
@@ -42,10 +47,7 @@ test_matching_entry_checks_the_box_and_is_left_alone() {
     local where entry
     for where in user machine machine32; do
         for entry in "$THIS_COPY" 'C:\TS\TimedShutdown.exe /s' '  C:\TS\TimedShutdown.exe /s  '; do
-            drv runvalue "$where" "$RUN_NAME" "$entry" || fail "could not write the entry"
-            expect_eq "$(box_after_start)" 1 "box for the $where entry [$entry]"
-            expect_eq "$(drv runvalue "$where" "$RUN_NAME")" $'REG_SZ\t'"$entry" "$where entry after the start"
-            drv runvalue "$where" "$RUN_NAME" - || fail "could not delete the entry"
+            box_for_entry "$where" "$entry" 1
         done
     done
 }
@@ -54,10 +56,7 @@ test_entry_for_another_copy_is_left_alone() {
     local where entry
     for where in user machine; do
         for entry in 'C:\ts\TimedShutdown.exe /s' '"D:\Tools\TimedShutdown.exe" /s' 'C:\TS\TimedShutdown.exe'; do
-            drv runvalue "$where" "$RUN_NAME" "$entry" || fail "could not write the entry"
-            expect_eq "$(box_after_start)" 0 "box for the $where entry [$entry]"
-            expect_eq "$(drv runvalue "$where" "$RUN_NAME")" $'REG_SZ\t'"$entry" "$where entry left alone"
-            drv runvalue "$where" "$RUN_NAME" - || fail "could not delete the entry"
+            box_for_entry "$where" "$entry" 0
         done
     done
 }
