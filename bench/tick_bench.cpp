@@ -1,14 +1,14 @@
 // One tick's pure work: the two label texts, the keys and all ten tests, with every schedule
 // of both sets on and none matching, so no test stops the run early. BM_Tick is the check alone,
-// as it was before the notice; BM_TickWithNotice the whole tick now: the check, then the ten tests
-// again on the next minute for the notice.
+// as it was before the notice; BM_TickWithNotice the whole tick now: the check, then the next
+// request of both actions for the notice.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#include "schedule/notice.h"
+#include "schedule/scheduler.h"
 #include "schedule/tick.h"
 
 // Counts heap allocations, so the report shows that a tick allocates nothing.
@@ -68,11 +68,13 @@ void BM_Tick(benchmark::State& state) {
 BENCHMARK(BM_Tick);
 
 void BM_TickWithNotice(benchmark::State& state) {
-    ts::ScheduleNotices notices;
-    RunTicks(state, [&notices](const ts::LocalDateTime& now, std::uint64_t uptimeMs, const ts::ScheduleSet& shutdown,
-                               const ts::ScheduleSet& restart) {
+    // The program hands the sets over once per load, not per tick.
+    ts::Scheduler scheduler;
+    scheduler.SetSchedules({AllOn("周五"), 0}, {AllOn("周一"), 0});
+    RunTicks(state, [&scheduler](const ts::LocalDateTime& now, std::uint64_t uptimeMs, const ts::ScheduleSet&,
+                                 const ts::ScheduleSet&) {
         ts::ClockLabels labels = ts::FormatClockLabels(now);
-        ts::TickDecision decision = notices.Tick(now, labels, uptimeMs, shutdown, restart);
+        ts::TickDecision decision = scheduler.Tick(now, ts::RunningTime{uptimeMs, 0});
         benchmark::DoNotOptimize(labels);
         benchmark::DoNotOptimize(decision);
     });

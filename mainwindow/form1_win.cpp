@@ -14,11 +14,14 @@
 #include "common/wide_win.h"
 #include "mainwindow/background.h"
 #include "mainwindow/form1_ids.h"
+#include "mainwindow/notice_question_win.h"
 #include "mainwindow/running_copy_win.h"
+#include "power/uptime_win.h"
 #include "schedule/listlines.h"
+#include "schedule/notice.h"
 #include "schedule/tick.h"
-#include "registry/boot_skip_win.h"
 #include "registry/logon_win.h"
+#include "registry/skip_record_win.h"
 #include "resources/resource.h"
 #include "store/settings_file.h"
 #include "tray/tray_win.h"
@@ -33,8 +36,12 @@ constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr int kClientWidthTwips = 6480;
 constexpr int kClientHeightTwips = 5655;
 constexpr COLORREF kClockColor = RGB(0, 0, 255);
-// The icon's tip, and the title of the notice and of its question.
-constexpr char kProductName[] = "松汐定时关机";
+// Posted to tick once the message that asked for it is done (a save, a cancel, the window shown).
+constexpr UINT kTickSoonMessage = WM_APP + 1;
+constexpr std::int32_t kClockIntervalMs = 1000;
+// How late a hidden window's tick may come, so the system can wake for it together with others; a
+// request still goes out within a second of its minute's start.
+constexpr std::uint32_t kHiddenToleranceMs = 250;
 // Unticking left an all-users entry that the user may not delete.
 constexpr wchar_t kAllUsersEntryRemains[] =
     L"本机所有用户共用的开机启动项仍然存在，只有管理员才能删除它，所以“开机自动运行”仍然勾选。\n\n"
@@ -70,21 +77,14 @@ void SetListLines(HWND list, const std::vector<std::string>& lines) {
     }
 }
 
-LocalDateTime LocalNow() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
+LocalDateTime ToLocal(const SYSTEMTIME& t) {
     return LocalDateTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
-// A question with 是 and 否 whatever the language of the system, like the rest of the interface; a
-// Windows without Chinese resources refuses the language, and then it asks in its own.
-int AskYesNo(HWND owner, const std::string& question) {
-    const std::wstring text = Widen(question);
-    const std::wstring caption = Widen(kProductName);
-    constexpr UINT kQuestionStyle = MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND;
-    const int answer = MessageBoxExW(owner, text.c_str(), caption.c_str(), kQuestionStyle,
-                                     MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED));
-    return answer != 0 ? answer : MessageBoxW(owner, text.c_str(), caption.c_str(), kQuestionStyle);
+LocalDateTime LocalNow() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return ToLocal(t);
 }
 
 }  // namespace
@@ -125,21 +125,23 @@ bool Form1::Create(bool startHidden) {
     // A copy started without elevation must reach an elevated one.
     AllowMessageFromAnyProcess(hwnd_, secondStartMessage_);
 
-    // Start-up sequence; the order matters (the logon entry is looked at before the schedules load).
+    // Start-up sequence; the order matters (the logon entry is looked at before the schedules load, and
+    // requests cancelled before a start of the program stay cancelled from its first tick).
     LoadRunAtLogonState();
     ShiJian();
     FillScheduleLists();
-    RestoreBootSkips();
+    RestoreRememberedSkips(scheduler_);
     Timer1.OnTimer = [this] { Timer1_Timer(); };
-    Timer1.SetInterval(1000);
+    Timer1.SetInterval(kClockIntervalMs);
     Timer1.SetEnabled(true);
     AddTrayIcon(hwnd_, iconSmall_, &LastState);
-    SetTrayTip(kProductName);
+    UpdateTip(LocalNow(), RunningNow());
 
     if (!startHidden) {
         ShowWindow(hwnd_, SW_SHOWNORMAL);
         UpdateWindow(hwnd_);
     }
+    started_ = true;
     return true;
 }
 
@@ -175,6 +177,19 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Clicks that restore the window were answered by the tray's own procedure.
         OnTrayCallback(lParam);
         return 0;
+    case kTickSoonMessage:
+        if (started_) Timer1_Timer();
+        return 0;
+    case WM_SHOWWINDOW:
+        if (wParam && hiddenPace_) TickSoon();
+        break;
+    case WM_TIMECHANGE:
+        // The user or the time service set the clock: the next minute is somewhere else now.
+        TickSoon();
+        return 0;
+    case WM_POWERBROADCAST:
+        OnPowerBroadcast(wParam);
+        return TRUE;
     case WM_ERASEBKGND: {
         RECT rc;
         GetClientRect(hwnd_, &rc);
@@ -293,11 +308,13 @@ void Form1::ShiJian() {
     const SettingsSnapshot file(path);
     KeyReader read = [&file](const std::string& section, const std::string& key) { return file.Get(section, key); };
     LoadBothSets(read, ShutdownSchedule, RestartSchedule);
+    scheduler_.SetSchedules({ShutdownSchedule, 0}, {RestartSchedule, 0});
 }
 
 void Form1::ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) {
     SetListLines(ScheduleList(action), listLines);
     ShiJian();
+    TickSoon();
 }
 
 void Form1::FillScheduleLists() {
@@ -312,6 +329,8 @@ void Form1::OnSize(WPARAM kind) {
         return;
     }
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
+    // Back from the icon: the clock runs every second again, starting with the right time.
+    if (hiddenPace_) TickSoon();
     // Back from the icon: the activation may have come while the window was still minimized.
     if (GetActiveWindow() == hwnd_) keyboard_.RestoreFocus(hwnd_);
 }
@@ -345,7 +364,7 @@ void Form1::OnCommand(int id, int code) {
 }
 
 void Form1::OnTrayCallback(LPARAM event) {
-    if (event == NIN_BALLOONUSERCLICK) AskToSkipNotice();
+    if (event == NIN_BALLOONUSERCLICK) AskAboutNotice();
 }
 
 void Form1::OnSecondStart() {
@@ -353,30 +372,38 @@ void Form1::OnSecondStart() {
     ShowInLastState(hwnd_, LastState);
 }
 
-void Form1::AskToSkipNotice() {
-    const Occurrence asked = notices_.Announced();
-    if (skipQuestionOpen_ || powerRequested_ || !IsAhead(asked, LocalNow())) return;
-    // The shell may have sent the click: let it go on before the question's own message loop.
-    ReplyMessage(0);
-    skipQuestionOpen_ = true;
-    // Ticks go on inside the question's loop: at the minute the request is made and the program
-    // ends, the question with it, whether or not it was answered.
-    const int answer = AskYesNo(hwnd_, SkipQuestionText(asked));
-    skipQuestionOpen_ = false;
-    if (answer != IDYES) return;
-    notices_.Skip(asked);
-    if (asked.minuteKey == kThisStart) {
-        const PowerAction action = asked.Action();
-        RememberBootSkip(action, (action == PowerAction::Shutdown ? ShutdownSchedule : RestartSchedule).BootMinutes);
-    }
-    // Another request due in the same minute is announced now rather than at the next tick.
-    Timer1_Timer();
+void Form1::OnPowerBroadcast(WPARAM event) {
+    if (event != PBT_APMRESUMEAUTOMATIC && event != PBT_APMRESUMESUSPEND) return;
+    // Awake again: the running time starts anew, and the timer slept through whatever it was aimed at.
+    resumeTickMs_ = GetTickCount64();
+    TickSoon();
 }
 
-void Form1::RestoreBootSkips() {
-    // Tests 5 and 10: the minutes-after-start schedules of the two actions.
-    if (BootSkipRemembered(PowerAction::Shutdown, ShutdownSchedule.BootMinutes)) notices_.Skip(Occurrence{5, kThisStart});
-    if (BootSkipRemembered(PowerAction::Restart, RestartSchedule.BootMinutes)) notices_.Skip(Occurrence{10, kThisStart});
+void Form1::AskAboutNotice() {
+    const Request asked = scheduler_.Announced();
+    if (questionOpen_ || powerRequested_ || !scheduler_.MayAsk(asked, LocalNow())) return;
+    // The shell may have sent the click: let it go on before the question's own message loop.
+    ReplyMessage(0);
+    questionOpen_ = true;
+    // Ticks go on inside the question's loop: at the minute the request is made and the program
+    // ends, the question with it, whether or not it was answered.
+    const NoticeAnswer answer = AskAboutRequest(hwnd_, asked);
+    questionOpen_ = false;
+    if (answer == NoticeAnswer::GoAhead || !scheduler_.MayAsk(asked, LocalNow())) return;
+    const RunningTime running = RunningNow();
+    if (answer == NoticeAnswer::PutOff) {
+        scheduler_.PutOff(asked, running);
+    } else {
+        scheduler_.Skip(asked, running);
+    }
+    RememberSkips(scheduler_, asked.action);
+    // Another request due in the same minute is announced at once.
+    TickSoon();
+}
+
+void Form1::TickSoon() {
+    tipMinute_ = -1;
+    PostMessageW(hwnd_, kTickSoonMessage, 0, 0);
 }
 
 void Form1::LoadRunAtLogonState() {
@@ -399,29 +426,78 @@ void Form1::Check1_Click() {
     }
 }
 
+bool Form1::ClockShowing() const { return IsWindowVisible(hwnd_) && !IsIconic(hwnd_); }
+
+RunningTime Form1::RunningNow() const { return RunningSinceSwitchOn(ReadUptime(resumeTickMs_)); }
+
 void Form1::Timer1_Timer() {
-    const LocalDateTime now = LocalNow();
-    const ClockLabels labels = FormatClockLabels(now);
-    // The labels hold ASCII only: widen in place, no allocation per tick.
-    auto show = [](HWND label, std::string_view text) {
-        wchar_t wide[32];
-        std::size_t n = 0;
-        for (; n < text.size() && n < 31; ++n) wide[n] = static_cast<wchar_t>(text[n]);
-        wide[n] = L'\0';
-        SetWindowTextW(label, wide);
-    };
-    show(label1_, labels.date.View());
-    show(label2_, labels.time.View());
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    const LocalDateTime now = ToLocal(local);
+    if (ClockShowing()) {
+        const ClockLabels labels = FormatClockLabels(now);
+        // The labels hold ASCII only: widen in place, no allocation per tick.
+        auto show = [](HWND label, std::string_view text) {
+            wchar_t wide[32];
+            std::size_t n = 0;
+            for (; n < text.size() && n < 31; ++n) wide[n] = static_cast<wchar_t>(text[n]);
+            wide[n] = L'\0';
+            SetWindowTextW(label, wide);
+        };
+        show(label1_, labels.date.View());
+        show(label2_, labels.time.View());
+    }
 
     // A failure message of power control keeps ticks coming; they must not ask a second time.
     if (powerRequested_) return;
-    const TickDecision decision = notices_.Tick(now, labels, GetTickCount64(), ShutdownSchedule, RestartSchedule);
+    const RunningTime running = RunningNow();
+    const TickDecision decision = scheduler_.Tick(now, running);
+    if (decision.skipsChanged) {
+        RememberSkips(scheduler_, PowerAction::Shutdown);
+        RememberSkips(scheduler_, PowerAction::Restart);
+    }
     // Only here, once per notice, does a tick allocate. Without a notification area nothing shows.
-    if (decision.notice.test != 0) ShowTrayBalloon(kProductName, NoticeText(decision.notice));
-    if (decision.fire.test == 0) return;
+    if (decision.notice.Valid()) ShowTrayBalloon(kProductName, NoticeText(decision.notice));
+    if (decision.fire) {
+        RequestPower(*decision.fire);
+        return;
+    }
+    UpdateTip(now, running);
+    AimTimer(now, local.wMilliseconds, running);
+}
+
+void Form1::UpdateTip(const LocalDateTime& now, const RunningTime& running) {
+    // What the tip names changes at most once a minute, unless something it depends on changed.
+    const std::int64_t minute = MinuteIndex(now);
+    if (minute == tipMinute_) return;
+    tipMinute_ = minute;
+    std::string tip = TipText(scheduler_.Next(now, running), now);
+    if (tip == tip_) return;
+    tip_ = std::move(tip);
+    SetTrayTip(tip_);
+}
+
+void Form1::AimTimer(const LocalDateTime& now, int millisecond, const RunningTime& running) {
+    if (ClockShowing()) {
+        // Every second, in the timer's own rhythm.
+        if (!hiddenPace_) return;
+        hiddenPace_ = false;
+        Timer1.SetTolerance(0);
+        Timer1.SetInterval(kClockIntervalMs);
+        return;
+    }
+    // Hidden, nobody sees the clock: wake for the next moment a decision can change, from the local
+    // clock each time, never a period that drifts.
+    hiddenPace_ = true;
+    const std::int64_t delay = scheduler_.HiddenWakeDelayMs(now, millisecond, running);
+    Timer1.SetTolerance(kHiddenToleranceMs);
+    Timer1.SetInterval(static_cast<std::int32_t>(delay));
+}
+
+void Form1::RequestPower(PowerAction action) {
     powerRequested_ = true;
     if (!shutdown_) shutdown_ = std::make_unique<clsShutdown>();
-    shutdown_->ShutDownNTbasedWindows(decision.fire.shutDownMode);
+    shutdown_->ShutDownNTbasedWindows(Info(action).shutDownMode);
     Timer1.SetEnabled(false);
     RemoveTrayIcon();
     ExitProcess(0);

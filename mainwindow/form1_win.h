@@ -5,14 +5,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/handles_win.h"
 #include "common/message_loop_win.h"
 #include "dialogs/settings_dialog_win.h"
-#include "schedule/notice.h"
 #include "schedule/schedule.h"
+#include "schedule/scheduler.h"
 #include "power/shutdown_win.h"
 #include "timer/timer_win.h"
 
@@ -36,7 +37,8 @@ public:
     // Reloads both schedule sets from the settings file.
     void ShiJian();
 
-    // The clock display and the schedule check, once a second.
+    // The clock display and the schedule check: once a second while the window shows, once a minute
+    // (and where a minutes-after-start request needs it) while it hides behind its icon.
     void Timer1_Timer();
 
     // Last window state that was not minimized: 0 normal, 2 maximized.
@@ -56,9 +58,17 @@ private:
     void OnCommand(int id, int code);
     void OnTrayCallback(LPARAM event);
     void OnSecondStart();
-    void AskToSkipNotice();
-    // A minutes-after-start request skipped earlier in this start of the system stays skipped.
-    void RestoreBootSkips();
+    void OnPowerBroadcast(WPARAM event);
+    // The question after a click on the notice, and what its answer does to the announced request.
+    void AskAboutNotice();
+    // Something the next request depends on changed (a save, a cancel, the clock): a tick soon, which
+    // announces, updates the tip and aims the timer anew.
+    void TickSoon();
+    bool ClockShowing() const;
+    RunningTime RunningNow() const;
+    void UpdateTip(const LocalDateTime& now, const RunningTime& running);
+    void AimTimer(const LocalDateTime& now, int millisecond, const RunningTime& running);
+    void RequestPower(PowerAction action);
     void LoadRunAtLogonState();
     void Check1_Click();
     HBRUSH OnCtlColor(HDC dc, HWND control);
@@ -95,8 +105,13 @@ private:
     ScheduleSet RestartSchedule;
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
     bool powerRequested_ = false;
-    ScheduleNotices notices_;
-    bool skipQuestionOpen_ = false;
+    Scheduler scheduler_;
+    bool questionOpen_ = false;
+    bool started_ = false;         // the start-up sequence is done: ticks may decide
+    bool hiddenPace_ = false;      // the timer is aimed at the next moment that matters, not every second
+    std::optional<std::uint64_t> resumeTickMs_;  // when the system last woke, as this program heard it
+    std::string tip_;              // the icon's tip as last set
+    std::int64_t tipMinute_ = -1;  // the minute it was worked out in; -1: to be worked out again
     Timer Timer1;
     SettingsDialog Form2{PowerAction::Shutdown, *this};
     SettingsDialog Form3{PowerAction::Restart, *this};

@@ -9,8 +9,6 @@
 
 namespace ts {
 
-enum class ScheduleKind { Once, Daily, Weekly, Monthly, Boot };
-
 // Width of the lead part in characters; a Chinese character counts as one.
 constexpr std::size_t kListLeadWidth = 20;
 

@@ -9,6 +9,10 @@ namespace ts {
 
 enum class PowerAction { Shutdown, Restart };
 
+// The five kinds of schedule of each action, in the order the tick tests them and the lists show them.
+enum class ScheduleKind { Once, Daily, Weekly, Monthly, Boot };
+constexpr int kScheduleKinds = 5;
+
 // Everything that differs between the two actions, in one place. All texts UTF-8.
 struct ActionInfo {
     PowerAction action;

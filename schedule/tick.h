@@ -5,20 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "schedule/calendar.h"
 #include "schedule/datetime_text.h"
 #include "schedule/schedule.h"
 
 namespace ts {
-
-// The local date and time as the system gives it (SYSTEMTIME's fields), 24-hour clock.
-struct LocalDateTime {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
 
 // Texts of the date label ("YYYY-MM-DD") and the time label ("hh:mm:ss").
 struct ClockLabels {

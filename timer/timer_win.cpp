@@ -4,6 +4,19 @@
 
 namespace ts {
 
+namespace {
+
+// Windows 8 and later; SetTimer elsewhere.
+using SetCoalescableTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC, ULONG);
+
+SetCoalescableTimerFn CoalescableTimer() {
+    static const SetCoalescableTimerFn function = reinterpret_cast<SetCoalescableTimerFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetCoalescableTimer")));
+    return function;
+}
+
+}  // namespace
+
 Timer::~Timer() { StopTimer(); }
 
 void Timer::SetInterval(std::int32_t value) {
@@ -19,7 +32,10 @@ void Timer::SetEnabled(bool value) {
 
 bool Timer::StartTimer() {
     if (id_ != 0 || interval_ <= 0) return false;
-    UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(interval_), &TimerProc);
+    const UINT interval = static_cast<UINT>(interval_);
+    const SetCoalescableTimerFn coalescable = toleranceMs_ != 0 ? CoalescableTimer() : nullptr;
+    UINT_PTR id = coalescable ? coalescable(nullptr, 0, interval, &TimerProc, toleranceMs_)
+                              : SetTimer(nullptr, 0, interval, &TimerProc);
     if (id == 0) return false;
     id_ = id;
     TimerRegistry::Instance().Add(id_, this);

@@ -21,6 +21,9 @@ public:
     bool Enabled() const { return enabled_; }
     // True starts (or restarts) the system timer; the flag reads false when it could not start.
     void SetEnabled(bool value);
+    // How late a tick may come so the system can wake for it together with others (0: as Windows
+    // decides by default). Takes effect at the next start.
+    void SetTolerance(std::uint32_t milliseconds) { toleranceMs_ = milliseconds; }
 
     // Raised once per elapsed interval, on the thread that started the timer.
     std::function<void()> OnTimer;
@@ -35,6 +38,7 @@ private:
 
     UINT_PTR id_ = 0;
     std::int32_t interval_ = 0;
+    std::uint32_t toleranceMs_ = 0;
     bool enabled_ = false;
 };
 

@@ -55,19 +55,38 @@ app_install() {
     cp "$PROGRAM_EXE" "$APP_DIR/TimedShutdown.exe"
 }
 
+# The program's own wall clock, apart from everyone else's: after program_clock, programs started next
+# see the local time moved by what the file says, changed at any moment by clock_step (the tick count
+# since the system started does not move). A time service's step of the clock, for one process.
+FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+program_clock() {
+    E2E_CLOCK_FILE="$E2E_DIR/clock-offset"
+    echo "${1:-+0}" >"$E2E_CLOCK_FILE"
+}
+# clock_step OFFSET: the program's clock now stands OFFSET seconds (+N or -N) from the real one.
+clock_step() { echo "$1" >"$E2E_CLOCK_FILE"; }
+# wine_program ARGS...: runs wine, with the program's own clock when one was set.
+wine_program() {
+    if [ -n "${E2E_CLOCK_FILE:-}" ]; then
+        LD_PRELOAD=$FAKETIME_LIB FAKETIME_TIMESTAMP_FILE=$E2E_CLOCK_FILE FAKETIME_CACHE_DURATION=1 \
+            FAKETIME_DONT_FAKE_MONOTONIC=1 exec wine "$@"
+    fi
+    exec wine "$@"
+}
+
 # app_start [ARGS...]: starts the program in the background; APP_PID is its process.
 app_start() {
-    (cd "$E2E_DIR" && exec wine "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1) &
+    (cd "$E2E_DIR" && wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1) &
     APP_PID=$!
 }
 
 # app_start_relay [ARGS...]: as app_start, with Wine's relay log of ExitWindowsEx and Shell_NotifyIconW
-# (or of the functions RELAY_FUNCTIONS names) in $E2E_DIR/relay.log, and the size of every icon record
-# sent (the systray channel).
+# (or of the functions RELAY_FUNCTIONS names) added to $E2E_DIR/relay.log (every start of a scenario in
+# one log), and the size of every icon record sent (the systray channel).
 app_start_relay() {
     local functions=${RELAY_FUNCTIONS:-'user32.ExitWindowsEx;shell32.Shell_NotifyIconW'}
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$functions" /f >/dev/null 2>&1
-    (cd "$E2E_DIR" && WINEDEBUG=-all,+relay,+systray exec wine "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >"$E2E_DIR/relay.log" 2>&1) &
+    (cd "$E2E_DIR" && WINEDEBUG=-all,+relay,+systray wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/relay.log" 2>&1) &
     APP_PID=$!
 }
 
@@ -145,7 +164,8 @@ tray_tip() {
     local i
     for i in $(seq 1 30); do
         local tip
-        tip=$(drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/ {print $5}')
+        # A balloon still showing is a tooltip too; the tip is the one that is not a notice.
+        tip=$(drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/ && $5 !~ /^将于 / {print $5}')
         [ -n "$tip" ] && { echo "$tip"; return 0; }
         sleep 0.1
     done
@@ -208,6 +228,10 @@ expect_fired() {
 # The notice before a request ------------------------------------------------------------------
 NOTICE_TITLE="松汐定时关机"   # the balloon's title and the caption of its question
 NOTICE_CLICK=0x405            # NIN_BALLOONUSERCLICK
+# The question's answers.
+ANSWER_CANCEL=101
+ANSWER_PUT_OFF=102
+ANSWER_GO_AHEAD=103
 
 # notice_minute [SECONDS]: returns once at least SECONDS (default 30) remain in this minute, and sets
 # NOTICE_HM to the next minute (hh:mm) and NOTICE_EPOCH to its first second: a schedule written for
@@ -235,6 +259,29 @@ expect_balloon() {
 # balloon_click: a click on the balloon as the shell delivers it, the icon's callback message.
 balloon_click() { drv post "$MAIN" 2025 0 "$NOTICE_CLICK" || fail "main window gone"; }
 
+# balloon_handle TEXT: the window of the balloon showing TEXT, empty when none shows. Wine makes a new
+# window for every balloon the program sends, so a second notice of the same text has another handle.
+balloon_handle() {
+    drv windows | awk -F'\t' -v text="$1" '$2 == "tooltips_class32" && $3 ~ /visible=1/ && $5 == text {print $1; exit}'
+}
+
+# expect_question VERB [HH:MM]: the question after a click on a notice, in Chinese whatever the locale:
+# the request, then its three answers.
+expect_question() {
+    local question hm=${2:-$NOTICE_HM}
+    question=$(drv msgbox "$NOTICE_TITLE" 20000) || fail "no question after the click"
+    expect_contains "$question" $'text\t'"将于 $hm $1。" "question"
+    expect_contains "$question" $'button\t101\t取消本次' "cancel button"
+    expect_contains "$question" $'button\t102\t推迟 10 分钟' "put-off button"
+    expect_contains "$question" $'button\t103\t照常'"$1" "go-ahead button"
+}
+
+# no_question [ms]: no question comes within ms (default 2000).
+no_question() { drv msgbox "$NOTICE_TITLE" "${1:-2000}" >/dev/null && fail "a question came"; return 0; }
+
+# epoch_hm EPOCH: the local minute of EPOCH as hh:mm.
+epoch_hm() { date -d "@$1" +%H:%M; }
+
 # clock_past EPOCH: waits until the program's own clock label shows EPOCH's time or later (the program
 # has ticked up to then); fails after a minute and a half.
 day_seconds() { awk -F: '{print $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
@@ -252,3 +299,32 @@ clock_past() {
     done
     return 1
 }
+
+# day_word EPOCH: the day of EPOCH as the icon's tip names it: 今天, 明天, or 12月24日 周四 (with the year
+# when it is not this year).
+day_word() {
+    local day today names=(周日 周一 周二 周三 周四 周五 周六)
+    day=$(date -d "@$1" +%F)
+    today=$(date +%F)
+    if [ "$day" = "$today" ]; then echo 今天
+    elif [ "$day" = "$(date -d "$today + 1 day" +%F)" ]; then echo 明天
+    elif [ "${day:0:4}" = "${today:0:4}" ]; then echo "$(date -d "@$1" +%-m月%-d日) ${names[$(date -d "@$1" +%w)]}"
+    else echo "$(date -d "@$1" +%Y年%-m月%-d日) ${names[$(date -d "@$1" +%w)]}"
+    fi
+}
+
+# dialog_save 关机|重启 N TEXTID=TEXT...: in that action's settings dialog, CheckN ticked, the fields
+# (2000 + N for TextN) filled, saved with 确定.
+dialog_save() {
+    local button=1004 title="定时关机 - 设置" check=$2
+    [ "$1" = 重启 ] && { button=1007; title="定时重启 - 设置"; }
+    shift 2
+    drv click "$MAIN" "$button"
+    drv wait "$title" 20000 >/dev/null || fail "dialog $title did not open"
+    drv check "$title" $((2100 + check)) 1 || fail "box $check did not tick"
+    drv fill "$title" "$@" || fail "could not fill $*"
+    drv click "$title" 2302
+    drv gone "$title" 10000 || fail "确定 did not close the dialog"
+}
+# dialog_set_boot_minutes 关机|重启 MINUTES: the minutes-after-start schedule on with MINUTES, saved.
+dialog_set_boot_minutes() { dialog_save "$1" 5 "2009=$2"; }

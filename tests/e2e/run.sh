@@ -23,7 +23,7 @@ run_one() {
     local dir="$out/$fn"
     mkdir -p "$dir"
     local start=$SECONDS
-    if timeout -k 5 180 bash -c 'source "$1"; source "$2"; e2e_run "$3" "$4" "$5"' _ \
+    if timeout -k 5 240 bash -c 'source "$1"; source "$2"; e2e_run "$3" "$4" "$5"' _ \
         "$(dirname "$file")/../lib.sh" "$file" "$fn" "$lang" "$dir" >"$dir/log" 2>&1; then
         echo "PASS $fn ($((SECONDS - start)) s)"
         touch "$dir/passed"

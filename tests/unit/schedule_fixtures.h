@@ -40,5 +40,25 @@ inline ScheduleSet Boot(std::int32_t minutes) {
 
 inline const ScheduleSet kOff{};
 
+// Two sets in one: every field that `b` sets, over `a`.
+inline ScheduleSet Merge(ScheduleSet a, const ScheduleSet& b) {
+    if (!b.OnceDate.empty()) {
+        a.OnceDate = b.OnceDate;
+        a.OnceTime = b.OnceTime;
+    }
+    if (!b.DailyTime.empty()) a.DailyTime = b.DailyTime;
+    if (!b.WeeklyDayName.empty()) {
+        a.WeeklyDayName = b.WeeklyDayName;
+        a.WeeklyDay = b.WeeklyDay;
+        a.WeeklyTime = b.WeeklyTime;
+    }
+    if (!b.MonthlyTime.empty()) {
+        a.MonthlyDay = b.MonthlyDay;
+        a.MonthlyTime = b.MonthlyTime;
+    }
+    if (b.BootMinutes != 0) a.BootMinutes = b.BootMinutes;
+    return a;
+}
+
 }  // namespace fixtures
 }  // namespace ts

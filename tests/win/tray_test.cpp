@@ -11,6 +11,9 @@
 #include <cwchar>
 #include <string>
 
+#include "common/wide_win.h"
+#include "schedule/notice.h"
+
 namespace ts {
 namespace {
 
@@ -80,6 +83,26 @@ TEST_F(TrayTest, TextsEndInsideTheBytesSent) {
         EXPECT_TRUE(endsInside(offsetof(NOTIFYICONDATAW, szInfoTitle), record.szInfoTitle, 64));
         EXPECT_LE(offsetof(NOTIFYICONDATAW, dwInfoFlags) + sizeof(DWORD), record.cbSize);
     }
+}
+
+// The tip names the next request on its second line; the longest it can be (a date in another year,
+// two-digit month and day) goes whole into the bytes the shell reads.
+TEST_F(TrayTest, TheNextRequestTipGoesWhole) {
+    AddIcon();
+    Request restart;
+    restart.action = PowerAction::Restart;
+    restart.kinds = kHeldBit;
+    restart.minute = MinuteIndex(LocalDateTime{2027, 12, 24, 18, 0, 0});
+    const LocalDateTime now{2026, 12, 12, 8, 0, 0};
+    for (const std::string& tip : {TipText(restart, now), TipText(Request{}, now)}) {
+        SCOPED_TRACE(tip);
+        SetTrayTip(tip);
+        const NOTIFYICONDATAW& record = TrayIconRecord();
+        const std::wstring wide = Widen(tip);
+        EXPECT_EQ(std::wstring(record.szTip), wide);
+        EXPECT_LE(offsetof(NOTIFYICONDATAW, szTip) + (wide.size() + 1) * sizeof(wchar_t), record.cbSize);
+    }
+    EXPECT_EQ(TipText(restart, now), "松汐定时关机\n下次重启：2027年12月24日 周五 18:00");
 }
 
 TEST_F(TrayTest, BalloonOnlyWithAnIconAndItsClickReachesTheWindow) {

@@ -38,6 +38,7 @@ test_one_off_and_boot_schedules_fire() {
     # The machine has been up for more than a minute: a one-minute boot schedule is due at the first tick.
     schedule_file "每次开机X分钟关机=1" | ini_write
     wineserver -w 2>/dev/null
+    : >"$E2E_DIR/relay.log"
     app_start_relay
     expect_fired 00000008
 }

@@ -5,7 +5,7 @@ test_tray_icon_shows_hidden_window() {
     main_wait
     sleep 1
     drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
-    expect_eq "$(tray_tip)" "松汐定时关机" "tooltip"
+    expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip"
     tray_click 1
     drv visible "$MAIN" 5000 || fail "left click did not show the window"
     drv state "$MAIN" | grep -q 'iconic=0 zoomed=0' || fail "not in the normal state: $(drv state "$MAIN")"
@@ -35,11 +35,29 @@ test_tray_icon_comes_back_after_taskbar_restart() {
     drv traydelete "$MAIN" || fail "no icon to delete"
     drv broadcast TaskbarCreated
     sleep 1
-    expect_eq "$(tray_tip)" "松汐定时关机" "tooltip after TaskbarCreated"
+    expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip after TaskbarCreated"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
     tray_click 1
     drv visible "$MAIN" 5000 || fail "icon did not come back"
+}
+
+# The tip's second line names the next request, and a save changes it at once.
+test_tip_names_the_next_request_before_and_after_a_save() {
+    minute_safe 15
+    local now shutdown restart
+    now=$(date +%s)
+    shutdown=$((now / 60 * 60 - 120 + 86400))   # a daily time two minutes ago: tomorrow's
+    restart=$((now / 60 * 60 + 180))
+    schedule_file "每天定时关机=$(epoch_hm "$shutdown")" | ini_write
+    app_start /s
+    main_wait
+    sleep 1
+    expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word "$shutdown") $(epoch_hm "$shutdown")" "tip at the start"
+    tray_click 1
+    drv visible "$MAIN" 5000 || fail "the icon did not show the window"
+    dialog_save 重启 2 "2002=$(date -d "@$restart" +%-H)" "2003=$(date -d "@$restart" +%-M)"
+    expect_eq "$(tray_tip)" "松汐定时关机\\n下次重启：$(day_word "$restart") $(epoch_hm "$restart")" "tip after the save"
 }
 
 # Started as administrator, the window still hears the shell and a copy started again without

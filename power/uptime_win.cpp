@@ -1,0 +1,64 @@
+#include "power/uptime_win.h"
+
+#include <windows.h>
+
+namespace ts {
+
+namespace {
+
+// Both are on Windows 7; looked up at run time all the same, so the program never fails to start for
+// want of one, and power information needs no import of its own.
+using QueryUnbiasedInterruptTimeFn = BOOL(WINAPI*)(PULONGLONG);
+using CallNtPowerInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PVOID, ULONG);
+constexpr int kLastWakeTime = 14;   // POWER_INFORMATION_LEVEL
+constexpr int kLastSleepTime = 15;
+constexpr ULONGLONG kHundredNsPerMs = 10000;
+
+struct Sources {
+    QueryUnbiasedInterruptTimeFn unbiased = nullptr;
+    CallNtPowerInformationFn powerInformation = nullptr;
+};
+
+const Sources& Lookup() {
+    static const Sources sources = [] {
+        Sources s;
+        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
+            s.unbiased = reinterpret_cast<QueryUnbiasedInterruptTimeFn>(
+                reinterpret_cast<void*>(GetProcAddress(kernel, "QueryUnbiasedInterruptTime")));
+        }
+        // By its full path in the system folder: never a DLL of that name beside the program.
+        wchar_t path[MAX_PATH];
+        const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+        constexpr wchar_t kName[] = L"\\powrprof.dll";
+        if (length == 0 || length + sizeof kName / sizeof kName[0] > MAX_PATH) return s;
+        for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
+        if (HMODULE power = LoadLibraryW(path)) {
+            s.powerInformation = reinterpret_cast<CallNtPowerInformationFn>(
+                reinterpret_cast<void*>(GetProcAddress(power, "CallNtPowerInformation")));
+        }
+        return s;
+    }();
+    return sources;
+}
+
+std::optional<std::uint64_t> PowerTime(const Sources& s, int level) {
+    ULONGLONG value = 0;
+    if (!s.powerInformation || s.powerInformation(level, nullptr, 0, &value, sizeof value) != 0) return std::nullopt;
+    return value / kHundredNsPerMs;
+}
+
+}  // namespace
+
+UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs) {
+    const Sources& s = Lookup();
+    UptimeReadings r;
+    r.tickMs = GetTickCount64();
+    ULONGLONG unbiased = 0;
+    if (s.unbiased && s.unbiased(&unbiased)) r.unbiasedMs = unbiased / kHundredNsPerMs;
+    r.lastWakeMs = PowerTime(s, kLastWakeTime);
+    r.lastSleepMs = PowerTime(s, kLastSleepTime);
+    r.resumeTickMs = resumeTickMs;
+    return r;
+}
+
+}  // namespace ts

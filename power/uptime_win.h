@@ -1,0 +1,15 @@
+// The readings behind the running time since the computer was switched on (schedule/uptime.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "schedule/uptime.h"
+
+namespace ts {
+
+// The system's counts this moment; `resumeTickMs` is the tick count when the program last heard of a
+// resume from sleep, if it did. A source the system lacks (or refuses) is left out.
+UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs);
+
+}  // namespace ts

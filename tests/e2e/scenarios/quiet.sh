@@ -1,0 +1,49 @@
+# Quiet in the background: hidden behind its icon the program wakes for the moments that matter, not
+# every second, and still makes its request in the first second of the minute, after its notice; shown,
+# its clock runs every second.
+
+# Started with /s as at logon, the clock then set 20 seconds ahead (the time service's step: the clock
+# moves and WM_TIMECHANGE goes to every window): the timer aimed before the step is aimed anew, and the
+# shutdown goes out once, at the first moment of its minute by the new clock.
+test_hidden_program_fires_at_its_minute_after_a_clock_step() {
+    notice_minute 40
+    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
+    program_clock +0
+    app_start_relay /s
+    main_wait
+    expect_balloon "将于 $NOTICE_HM 关机。点击此处可取消本次。"
+    drv hidden "$MAIN" 1000 || fail "the window showed"
+    clock_step +20
+    sleep 1.5
+    drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    wait_exit 60 || fail "no request"
+    local ended
+    ended=$(date +%s.%N)
+    awk -v e="$ended" -v due=$((NOTICE_EPOCH - 20)) 'BEGIN { exit !(e >= due && e < due + 2.5) }' ||
+        fail "request at $ended, its minute began at $((NOTICE_EPOCH - 20)) by the program's clock"
+    expect_fired 00000008
+}
+
+# Shown, the clock changes every second; hidden and shown again from the icon, it shows the time at once.
+test_clock_runs_every_second_while_shown() {
+    app_start
+    main_wait
+    local seen=() i
+    for i in 1 2 3 4; do
+        seen+=("$(drv text "$MAIN" 1002)")
+        sleep 1.05
+    done
+    local distinct
+    distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
+    [ "$distinct" -ge 4 ] || fail "the clock did not change every second: ${seen[*]}"
+    drv minimize "$MAIN"
+    drv hidden "$MAIN" 5000 || fail "minimize did not hide"
+    sleep 3
+    tray_click 1
+    drv visible "$MAIN" 5000 || fail "the icon did not show the window"
+    sleep 0.5
+    local shown now
+    shown=$(day_seconds "$(drv text "$MAIN" 1002)")
+    now=$(day_seconds "$(date +%H:%M:%S)")
+    [ $(((now - shown + 86400) % 86400)) -le 1 ] || fail "shown again, the clock read $(drv text "$MAIN" 1002) at $(date +%T)"
+}
