@@ -134,13 +134,4 @@ bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& val
     return RegDeleteKeyExW(parent.get(), wideSubkey.substr(sep + 1).c_str(), view, 0) == ERROR_SUCCESS;
 }
 
-bool RegValueIsAbsent(HKEY root, const std::string& subkey, const std::string& valueName, REGSAM view) {
-    UniqueRegKey key;
-    LSTATUS status = RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_QUERY_VALUE | view, key.put());
-    if (status == ERROR_SUCCESS) {
-        status = RegQueryValueExW(key.get(), Widen(valueName).c_str(), nullptr, nullptr, nullptr, nullptr);
-    }
-    return status == ERROR_FILE_NOT_FOUND;
-}
-
 }  // namespace ts

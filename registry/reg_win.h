@@ -52,8 +52,4 @@ bool ReadRegBytes(HKEY root, const std::string& subkey, const std::string& value
 // False when the key or value is missing or the registry refuses.
 bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, REGSAM view = 0);
 
-// True only when the key or the value is known not to exist; false when it exists or when it cannot
-// be told (no right to read the key).
-bool RegValueIsAbsent(HKEY root, const std::string& subkey, const std::string& valueName, REGSAM view = 0);
-
 }  // namespace ts

@@ -228,9 +228,8 @@ TEST_F(RegValues, MissingKeyOrValue) {
             EXPECT_EQ(type, callerType);
         }
         EXPECT_FALSE(DeleteRegValue(HKEY_CURRENT_USER, Sub(m.subkey), m.name));
-        EXPECT_TRUE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub(m.subkey), m.name));
     }
-    EXPECT_FALSE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub("k"), "there"));
+    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, Sub("k"), "there").status, ERROR_SUCCESS);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Sub("nokey")));  // reading creates nothing
 }
 
@@ -238,7 +237,7 @@ TEST_F(RegValues, DeleteValueLeavesTheKey) {
     ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, Sub("k"), "a", "1"s, REG_SZ));
     ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, Sub("k"), "b", "2"s, REG_SZ));
     EXPECT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, Sub("k"), "a"));
-    EXPECT_TRUE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub("k"), "a"));
+    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, Sub("k"), "a").status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, Sub("k"), "b").status, ERROR_SUCCESS);
     EXPECT_FALSE(DeleteRegValue(HKEY_CURRENT_USER, Sub("k"), "a"));
 }
@@ -343,7 +342,6 @@ TEST_F(ReadOnlyKey, ReadsWithoutAskingToWrite) {
     DWORD type = REG_DWORD;
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, Sub("ro"), "v", type), "abc");
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_FALSE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub("ro"), "v"));
     EXPECT_FALSE(WriteRegValue(HKEY_CURRENT_USER, Sub("ro"), "v", "new"s, REG_SZ));
     EXPECT_FALSE(DeleteRegValue(HKEY_CURRENT_USER, Sub("ro"), "v"));
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, Sub("ro"), "v", type), "abc");
