@@ -21,6 +21,7 @@
 #include "schedule/notice.h"
 #include "schedule/tick.h"
 #include "registry/logon_win.h"
+#include "registry/policy_win.h"
 #include "registry/skip_record_win.h"
 #include "resources/resource.h"
 #include "store/settings_file.h"
@@ -75,6 +76,16 @@ void SetListLines(HWND list, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(line).c_str()));
     }
+}
+
+// The kinds whose requests the user may not cancel or put off: a policy's, where it says so.
+unsigned LockedKinds(const EffectiveSchedules& e) {
+    if (e.userMayCancel) return 0;
+    unsigned kinds = 0;
+    for (int k = 0; k < kScheduleKinds; ++k) {
+        if (e.byPolicy[k]) kinds |= KindBit(static_cast<ScheduleKind>(k));
+    }
+    return kinds;
 }
 
 LocalDateTime ToLocal(const SYSTEMTIME& t) {
@@ -186,6 +197,9 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMECHANGE:
         // The user or the time service set the clock: the next minute is somewhere else now.
         TickSoon();
+        return 0;
+    case WM_SETTINGCHANGE:
+        OnSettingChange(reinterpret_cast<const wchar_t*>(lParam));
         return 0;
     case WM_POWERBROADCAST:
         OnPowerBroadcast(wParam);
@@ -307,8 +321,12 @@ void Form1::ShiJian() {
     const std::string path = SettingsFilePath(ExecutableDirectory());
     const SettingsSnapshot file(path);
     KeyReader read = [&file](const std::string& section, const std::string& key) { return file.Get(section, key); };
-    LoadBothSets(read, ShutdownSchedule, RestartSchedule);
-    scheduler_.SetSchedules({ShutdownSchedule, 0}, {RestartSchedule, 0});
+    // The file's schedules, with an administrator's in place of the kinds a policy names.
+    const EffectiveSchedules shutdown = MergePolicy(PowerAction::Shutdown, ReadActionPolicy(PowerAction::Shutdown), read);
+    const EffectiveSchedules restart = MergePolicy(PowerAction::Restart, ReadActionPolicy(PowerAction::Restart), read);
+    ShutdownSchedule = shutdown.set;
+    RestartSchedule = restart.set;
+    scheduler_.SetSchedules({ShutdownSchedule, LockedKinds(shutdown)}, {RestartSchedule, LockedKinds(restart)});
 }
 
 void Form1::ScheduleSaved(PowerAction action, const std::vector<std::string>& listLines) {
@@ -370,6 +388,15 @@ void Form1::OnTrayCallback(LPARAM event) {
 void Form1::OnSecondStart() {
     // Hidden, minimized or behind other windows: back in front as a click on the icon brings it.
     ShowInLastState(hwnd_, LastState);
+}
+
+void Form1::OnSettingChange(const wchar_t* area) {
+    // Group Policy says "Policy" once it has applied a refresh: the administrator's schedules may have
+    // changed, and take effect now, without a restart of the program.
+    if (!area || lstrcmpiW(area, L"Policy") != 0) return;
+    ShiJian();
+    FillScheduleLists();
+    TickSoon();
 }
 
 void Form1::OnPowerBroadcast(WPARAM event) {

@@ -34,7 +34,8 @@ public:
     // The host of both settings dialogs.
     SettingsDialogHost& DialogHost() { return *this; }
 
-    // Reloads both schedule sets from the settings file.
+    // Reloads both schedule sets from the settings file, with the kinds an administrator's policy sets
+    // taken from the policy.
     void ShiJian();
 
     // The clock display and the schedule check: once a second while the window shows, once a minute
@@ -59,6 +60,7 @@ private:
     void OnTrayCallback(LPARAM event);
     void OnSecondStart();
     void OnPowerBroadcast(WPARAM event);
+    void OnSettingChange(const wchar_t* area);
     // The question after a click on the notice, and what its answer does to the announced request.
     void AskAboutNotice();
     // Something the next request depends on changed (a save, a cancel, the clock): a tick soon, which

@@ -44,23 +44,6 @@ LSTATUS StoreValue(HKEY key, const std::wstring& name, const RegValue& value, DW
     return ERROR_SUCCESS;
 }
 
-// The whole value, however long: the size is asked first, and asked again if the value grew meanwhile.
-LSTATUS QueryValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<BYTE>& data) {
-    DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
-    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-        data.resize(size);
-        DWORD got = static_cast<DWORD>(data.size());
-        status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &got);
-        if (status == ERROR_SUCCESS) {
-            data.resize(got);
-            return status;
-        }
-        size = got;
-    }
-    return status;
-}
-
 std::string ValueText(DWORD type, const std::vector<BYTE>& data) {
     if (IsTextType(type)) {
         std::wstring wide(data.size() / sizeof(wchar_t), L'\0');
@@ -85,6 +68,23 @@ bool WriteValueIn(HKEY root, const std::string& subkey, DWORD options, const std
 
 }  // namespace
 
+// Asked for its size first, and asked again if the value grew meanwhile.
+LSTATUS QueryRegValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<BYTE>& data) {
+    DWORD size = 0;
+    LSTATUS status = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+        data.resize(size);
+        DWORD got = static_cast<DWORD>(data.size());
+        status = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &got);
+        if (status == ERROR_SUCCESS) {
+            data.resize(got);
+            return status;
+        }
+        size = got;
+    }
+    return status;
+}
+
 bool WriteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, const RegValue& value,
                    DWORD type, REGSAM view) {
     return WriteValueIn(root, subkey, REG_OPTION_NON_VOLATILE, valueName, value, type, view);
@@ -104,7 +104,7 @@ bool ReadRegBytes(HKEY root, const std::string& subkey, const std::string& value
     }
     DWORD storedType = REG_NONE;
     std::vector<BYTE> stored;
-    if (QueryValue(key.get(), Widen(valueName), storedType, stored) != ERROR_SUCCESS) return false;
+    if (QueryRegValue(key.get(), Widen(valueName), storedType, stored) != ERROR_SUCCESS) return false;
     type = storedType;
     data = std::move(stored);
     return true;

@@ -48,6 +48,10 @@ std::string ReadRegValue(HKEY root, const std::string& subkey, const std::string
 bool ReadRegBytes(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type,
                   std::vector<std::uint8_t>& data, REGSAM view = 0);
 
+// The whole of one value of an open key, however long, and its type. Any status but ERROR_SUCCESS leaves
+// `data` unspecified.
+LSTATUS QueryRegValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<BYTE>& data);
+
 // Deletes the value, or with an empty value name the key itself (which must have no subkeys).
 // False when the key or value is missing or the registry refuses.
 bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, REGSAM view = 0);

@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib/setup.sh"
 source "$(dirname "$0")/lib/wine_env.sh"
 source "$(dirname "$0")/lib/check_setup.sh"
 source "$(dirname "$0")/lib/release.sh"
+source "$(dirname "$0")/lib/check_policies.sh"
 
 levels=("$@")
 [ ${#levels[@]} -eq 0 ] && levels=(setup native win e2e)
@@ -60,6 +61,21 @@ check_broken_template_is_not_trusted() {
     return 0
 }
 
+# The template check must not pass a template merely because it found nothing to compare.
+check_catches_a_missing_policy_string() {
+    local copy report
+    copy=$(mktemp -d)
+    cp -r "$TS_ROOT/policies/." "$copy/"
+    sed -i '/<string id="Shutdown_Daily">/d' "$copy/en-US/TimedShutdown.adml"
+    report=$(ts_check_policy_templates "$copy")
+    local status=$?
+    rm -rf "$copy"
+    [ "$status" -ne 0 ] || { echo "an ADML without a string the ADMX names passed the check"; return 1; }
+    [[ "$report" == *"en-US: no string Shutdown_Daily"* ]] && return 0
+    echo "the report does not name the missing string: $report"
+    return 1
+}
+
 # The release program stays small and needs nothing beside it that Windows does not ship (a DLL joins
 # this list only if every supported Windows has it in System32).
 check_release_program() {
@@ -80,6 +96,9 @@ if want setup; then
     check "every program the scripts call comes from a listed package" ts_check_programs "${TS_PACKAGES[@]}"
     check "the check notices a package missing from the list" check_catches_a_missing_package
     check "a half-made Wine template is not trusted" check_broken_template_is_not_trusted
+    check "the Group Policy templates are well-formed, and both languages hold every string and presentation they name" \
+        ts_check_policy_templates "$TS_ROOT/policies"
+    check "the template check notices a string missing from one language" check_catches_a_missing_policy_string
 fi
 
 if want native; then

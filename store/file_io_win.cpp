@@ -241,7 +241,8 @@ std::string LastSystemErrorText() {
     std::wstring text = length != 0 && message ? std::wstring(message, length) : std::wstring();
     LocalFree(message);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) text = L"error " + std::to_wstring(error);
+    // std::to_wstring would bring the C runtime's whole wide printf into the program for this one line.
+    if (text.empty()) return "error " + std::to_string(error);
     return Narrow(text);
 }
 

@@ -5,6 +5,9 @@
 // Built with BARE_WITH_PLATFORM (and the program's manifest), it also loads what any version of
 // the program must, whatever its own code does: visual styles (common controls 6), a notification
 // icon and a Chinese font. That shows how much of the program's cost is the platform's.
+//
+// Built with BARE_WITHOUT_CLOCK, it has no timer at all: what a window that only waits for messages
+// wakes up for by itself, the floor for a program hidden behind its icon.
 #include <windows.h>
 #ifdef BARE_WITH_PLATFORM
 #include <commctrl.h>
@@ -63,7 +66,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     lstrcpyW(icon.szTip, L"定时关机");
     Shell_NotifyIconW(NIM_ADD, &icon);
 #endif
+#ifndef BARE_WITHOUT_CLOCK
     SetTimer(hwnd, kClockTimer, 1000, nullptr);
+#endif
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     MSG msg;

@@ -1,7 +1,11 @@
-# Release archives: TimedShutdown-<version>-win32.zip and -win64.zip, each with TimedShutdown.exe and
+# Release archives: TimedShutdown-<version>-win32.zip and -win64.zip, each with TimedShutdown.exe,
 # 使用说明.txt (UTF-8 with a byte-order mark and CRLF line ends, so Notepad shows it right on any
-# Windows), and SHA256SUMS beside them. No timer.ini: the program makes it on the first save.
+# Windows) and the Group Policy templates under policies/, and SHA256SUMS beside them. No timer.ini: the
+# program makes it on the first save.
 # Source after setup.sh; ts_release needs the win32 and win64 builds.
+
+# The Group Policy templates, as they lie in the repository and in the archives.
+TS_POLICY_FILES=(policies/TimedShutdown.admx policies/en-US/TimedShutdown.adml policies/zh-CN/TimedShutdown.adml)
 
 # The version, as CMake has it from the project() line: that line is the only place it is written.
 ts_version() {
@@ -23,8 +27,10 @@ ts_release() {
         mkdir -p "$stage"
         cp "$TS_BUILD_ROOT/$arch/TimedShutdown.exe" "$stage/"
         { printf '\xef\xbb\xbf'; sed 's/\r$//; s/$/\r/' "$TS_ROOT/resources/usage-zh.txt"; } >"$stage/使用说明.txt"
+        cp -r "$TS_ROOT/policies" "$stage/"
         # Fixed times and order: the same sources give the same archive.
-        (cd "$stage" && LC_ALL=C.UTF-8 cmake -E tar cf "../$name.zip" --format=zip --mtime="$stamp" -- TimedShutdown.exe 使用说明.txt) || return 1
+        (cd "$stage" && LC_ALL=C.UTF-8 cmake -E tar cf "../$name.zip" --format=zip --mtime="$stamp" -- TimedShutdown.exe 使用说明.txt \
+            "${TS_POLICY_FILES[@]}") || return 1
         rm -rf "$stage"
         echo "$out/$name.zip"
     done

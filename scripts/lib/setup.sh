@@ -9,14 +9,14 @@ export TS_ROOT TS_BUILD_ROOT
 # wineserver; `wine64` alone ships only the loader. scripts/lib/check_setup.sh proves the list complete.
 TS_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
              imagemagick x11-utils fonts-wqy-microhei fonts-wqy-zenhei fonts-wine locales mawk googletest libgtest-dev
-             libbenchmark-dev clang libclang-rt-14-dev procps binutils-mingw-w64-i686 libfaketime)
+             libbenchmark-dev clang libclang-rt-14-dev procps binutils-mingw-w64-i686 libfaketime libxml2-utils)
 
 # Every program the scripts call that no essential package provides; check_setup.sh resolves each one
 # to the package that owns it.
 TS_PROGRAMS=(cmake ninja ctest g++ i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix i686-w64-mingw32-windres
              x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-windres
              i686-w64-mingw32-objdump wine wineserver wineboot Xvfb xdotool import xdpyinfo awk locale-gen clang
-             clang++ pgrep)
+             clang++ pgrep xmllint)
 # Files the builds and Wine sessions use directly.
 TS_FILES=(/usr/src/googletest/CMakeLists.txt /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
           /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc

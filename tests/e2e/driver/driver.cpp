@@ -34,6 +34,7 @@
 //   driver windows                  every top-level window: handle, class, visible, caption
 //   driver broadcast NAME           posts a registered window message to all top-level windows
 //   driver regmessage NAME          the number of a registered window message
+//   driver settingchange AREA       sends WM_SETTINGCHANGE with AREA to all top-level windows
 //   driver traydelete WIN           deletes WIN's notification icon (id 0), as a restarted taskbar loses it
 //   driver post WIN MSG WPARAM LPARAM  posts a message (numbers in decimal or 0x hex), as the shell does
 //   driver runvalue WHERE NAME [DATA|-]  a value of a Run key: prints "REG_SZ<tab>DATA" or "absent", sets it
@@ -380,6 +381,14 @@ int Run(int argc, wchar_t** argv) {
     if (cmd == L"broadcast" && argc >= 3) {
         UINT message = RegisterWindowMessageW(argv[2]);
         return PostMessageW(HWND_BROADCAST, message, 0, 0) ? 0 : Fail(L"broadcast failed");
+    }
+    // As Group Policy tells every window once it has applied a refresh ("Policy").
+    if (cmd == L"settingchange" && argc >= 3) {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(argv[2]),
+                                   SMTO_ABORTIFHUNG, 10000, &result)
+                   ? 0
+                   : Fail(L"broadcast failed");
     }
     if (cmd == L"msgbox") {
         std::wstring caption = argc >= 3 ? argv[2] : L"";

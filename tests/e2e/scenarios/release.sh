@@ -1,5 +1,6 @@
 # The release archives as a user gets them: checked against SHA256SUMS, unpacked into a folder of
-# their own, started from there, and a first save that makes timer.ini beside the program.
+# their own, started from there, and a first save that makes timer.ini beside the program. The Group
+# Policy templates lie in them as in the repository.
 RELEASE_DIR="$TS_BUILD_ROOT/release"
 
 # pe_machine FILE: the machine field of a PE file's header (014c i386, 8664 x86-64).
@@ -23,7 +24,12 @@ test_release_archives_unpack_start_and_save() {
         dir=$(unix_path "C:\\下载\\$arch")
         mkdir -p "$dir"
         (cd "$dir" && cmake -E tar xf "$zip") || fail "$arch: does not unpack"
-        expect_eq "$(cd "$dir" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" "./TimedShutdown.exe ./使用说明.txt " "$arch: files"
+        expect_eq "$(cd "$dir" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" \
+            "./TimedShutdown.exe ./policies/TimedShutdown.admx ./policies/en-US/TimedShutdown.adml ./policies/zh-CN/TimedShutdown.adml ./使用说明.txt " \
+            "$arch: files"
+        for template in TimedShutdown.admx en-US/TimedShutdown.adml zh-CN/TimedShutdown.adml; do
+            cmp -s "$dir/policies/$template" "$E2E_ROOT/policies/$template" || fail "$arch: policies/$template is not the repository's"
+        done
         expect_eq "$(pe_machine "$dir/TimedShutdown.exe")" "$machine" "$arch: machine"
         expect_eq "$(head -c 3 "$dir/使用说明.txt" | od -An -tx1 | tr -d ' ')" "efbbbf" "$arch: byte-order mark"
         iconv -f UTF-8 -t UTF-8 "$dir/使用说明.txt" >/dev/null || fail "$arch: guide is not UTF-8"

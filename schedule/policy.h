@@ -1,0 +1,64 @@
+// Schedules set by Group Policy, merged with the user's own from the settings file. Pure: no <windows.h>.
+//
+// Each action has a policy key, Software\Policies\TimedShutdown\<section>, under the machine's and the
+// user's hive. Its REG_SZ values are named as the settings keys of that section and written in the
+// file's text formats; 允许取消 is a REG_DWORD. A value under the machine's key wins over the user's.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "schedule/listlines.h"
+#include "schedule/schedule.h"
+
+namespace ts {
+
+
+// REG_DWORD in each action's policy key: whether a user may cancel or put off a request that a policy
+// schedule makes. 0 forbids; any other number allows, as Windows reads a policy switch.
+inline constexpr char kAllowCancelValueName[] = "允许取消";
+
+// The action's policy key below HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER.
+std::string PolicyKeyPath(PowerAction action);
+
+// One action's policy key as read from the registry.
+struct PolicyKey {
+    bool present = false;                        // the key exists
+    std::map<std::string, std::string> values;   // REG_SZ values by name, UTF-8; present ones only, empty allowed
+    std::set<std::string> otherTypes;            // names of values stored as anything but REG_SZ
+    std::optional<std::uint32_t> allowCancel;    // 允许取消, when it is a REG_DWORD
+};
+struct ActionPolicy {
+    PolicyKey machine;
+    PolicyKey user;
+};
+
+// What fires for one action: the file's schedules with the policy's in their place.
+struct EffectiveSchedules {
+    ScheduleSet set;                        // what the tick tests and the lists show
+    bool byPolicy[kScheduleKinds] = {}; // per ScheduleKind: taken from a policy
+    bool invalid[kScheduleKinds] = {};  // a policy value that does not read: that schedule is off
+    bool userMayCancel = true;              // 允许取消 for requests a policy schedule makes
+};
+
+// The settings keys one kind of schedule is read from: the key that switches it on (date, time, weekday,
+// day or minutes) and, for a pair, the time that goes with it. The merge reads exactly these names, so
+// they are what a policy has to write.
+struct ScheduleValueNames {
+    const char* lead;
+    const char* time;  // nullptr for a schedule of one value
+};
+ScheduleValueNames PolicyValueNames(PowerAction action, ScheduleKind kind);
+
+// A kind of schedule is the policy's as soon as the machine's or else the user's key names any of its
+// values; a pair is then taken whole from that key. Values that are all empty force the schedule off.
+// Otherwise every value must read as the tick reads the file (a date that exists, a time of the day,
+// one of the seven weekday names, a day of 1 to 31, a whole number of minutes, 0 meaning off): anything
+// else, a missing half of a pair or a value of another type included, switches the schedule off and
+// marks it invalid. Kinds no policy names keep the file's values.
+EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, const KeyReader& file);
+
+}  // namespace ts

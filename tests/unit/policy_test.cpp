@@ -1,0 +1,222 @@
+#include "schedule/policy.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "schedule/in_force.h"
+
+namespace ts {
+namespace {
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+PolicyKey Key(const Values& values, const std::vector<std::string>& otherTypes = {}) {
+    PolicyKey key;
+    key.present = true;
+    for (const auto& v : values) key.values[v.first] = v.second;
+    key.otherTypes.insert(otherTypes.begin(), otherTypes.end());
+    return key;
+}
+
+// A settings file holding `values` in the action's own section.
+KeyReader File(PowerAction action, const Values& values) {
+    std::map<std::string, std::string> keys(values.begin(), values.end());
+    const std::string section = Info(action).section;
+    return [keys, section](const std::string& s, const std::string& k) {
+        auto it = keys.find(k);
+        return s == section && it != keys.end() ? it->second : std::string();
+    };
+}
+
+// What the file would give for these values: a policy value that reads gives the same.
+ScheduleSet AsFile(PowerAction action, const Values& values) { return LoadScheduleSet(action, File(action, values)); }
+
+// Flags per kind as bits, in ScheduleKind order.
+constexpr unsigned kO = 1, kD = 2, kW = 4, kM = 8, kB = 16;
+unsigned Bits(const bool (&flags)[kScheduleKinds]) {
+    unsigned bits = 0;
+    for (int i = 0; i < kScheduleKinds; ++i) bits |= flags[i] ? 1u << i : 0u;
+    return bits;
+}
+
+const Values kFullShutdownFile = {
+    {"定时关机日期", "2027-05-01"}, {"定时关机时间", "23:00"},     {"每天定时关机", "07:30"},
+    {"每周定时关机周几", "周五"},   {"每周定时关机时间", "18:30"}, {"每月定时关机日期", "15"},
+    {"每月定时关机时间", "09:05"},  {"每次开机X分钟关机", "480"},
+};
+
+// The file's values without those of the given kinds.
+Values FileWithout(unsigned kinds) {
+    Values kept;
+    for (const auto& v : kFullShutdownFile) {
+        bool drop = false;
+        for (int i = 0; i < kScheduleKinds; ++i) {
+            const ScheduleValueNames names = PolicyValueNames(PowerAction::Shutdown, static_cast<ScheduleKind>(i));
+            if ((kinds & (1u << i)) && (v.first == names.lead || (names.time && v.first == names.time))) drop = true;
+        }
+        if (!drop) kept.push_back(v);
+    }
+    return kept;
+}
+
+TEST(PolicyMerge, WhereEachScheduleComesFrom) {
+    const struct {
+        const char* why;
+        PowerAction action;
+        Values machine, user, file;
+        Values expected;  // as the file would hold them
+        unsigned byPolicy;
+    } cases[] = {
+        {"no policy: the file's own", PowerAction::Shutdown, {}, {}, {{"每天定时关机", "07:30"}},
+         {{"每天定时关机", "07:30"}}, 0},
+        {"the user's policy beats the file", PowerAction::Shutdown, {}, {{"每天定时关机", "21:00"}},
+         {{"每天定时关机", "07:30"}}, {{"每天定时关机", "21:00"}}, kD},
+        {"the machine's beats the user's", PowerAction::Shutdown, {{"每天定时关机", "22:00"}},
+         {{"每天定时关机", "21:00"}}, {{"每天定时关机", "07:30"}}, {{"每天定时关机", "22:00"}}, kD},
+        {"per kind: the user's daily stands beside the machine's weekly", PowerAction::Shutdown,
+         {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:00"}}, {{"每天定时关机", "21:00"}},
+         {{"每天定时关机", "07:30"}, {"每月定时关机日期", "1"}, {"每月定时关机时间", "08:00"}},
+         {{"每天定时关机", "21:00"}, {"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:00"},
+          {"每月定时关机日期", "1"}, {"每月定时关机时间", "08:00"}},
+         kD | kW},
+        {"a pair comes whole from the machine", PowerAction::Shutdown,
+         {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:00"}},
+         {{"每周定时关机周几", "周一"}, {"每周定时关机时间", "09:00"}}, {},
+         {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:00"}}, kW},
+        {"an empty value forces the file's schedule off", PowerAction::Shutdown, {{"每天定时关机", ""}}, {},
+         {{"每天定时关机", "07:30"}}, {}, kD},
+        {"an empty machine value beats the user's", PowerAction::Shutdown, {{"每天定时关机", ""}},
+         {{"每天定时关机", "21:00"}}, {}, {}, kD},
+        {"an empty date alone forces the one-off off", PowerAction::Shutdown, {{"定时关机日期", ""}}, {},
+         {{"定时关机日期", "2027-05-01"}, {"定时关机时间", "23:00"}}, {}, kO},
+        {"an empty time alone forces the weekly off", PowerAction::Shutdown, {{"每周定时关机时间", ""}}, {},
+         {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:30"}}, {}, kW},
+        {"both halves empty", PowerAction::Shutdown, {{"每月定时关机日期", ""}, {"每月定时关机时间", ""}}, {},
+         {{"每月定时关机日期", "15"}, {"每月定时关机时间", "09:05"}}, {}, kM},
+        {"minutes 0 is off, as in the file", PowerAction::Shutdown, {{"每次开机X分钟关机", "0"}}, {},
+         {{"每次开机X分钟关机", "480"}}, {}, kB},
+        {"values the merge does not read change nothing", PowerAction::Shutdown,
+         {{"每天定时重启", "22:00"}, {"其他", "x"}, {"允许取消", "0"}}, {}, {{"每天定时关机", "07:30"}},
+         {{"每天定时关机", "07:30"}}, 0},
+        {"the restart key's own names", PowerAction::Restart,
+         {{"定时重启日期", "2027-05-01"}, {"定时重启时间", "06:00"}, {"每次开机X分钟重启", "90"}}, {},
+         {{"每天定时重启", "12:00"}},
+         {{"定时重启日期", "2027-05-01"}, {"定时重启时间", "06:00"}, {"每天定时重启", "12:00"},
+          {"每次开机X分钟重启", "90"}},
+         kO | kB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ActionPolicy policy{Key(c.machine), Key(c.user)};
+        const EffectiveSchedules merged = MergePolicy(c.action, policy, File(c.action, c.file));
+        EXPECT_EQ(merged.set, AsFile(c.action, c.expected));
+        EXPECT_EQ(Bits(merged.byPolicy), c.byPolicy);
+        EXPECT_EQ(Bits(merged.invalid), 0u);
+    }
+}
+
+// Every form the file accepts reads the same from a policy, so the list shows what the tick fires.
+TEST(PolicyMerge, ValuesReadAsTheFileReadsThem) {
+    const Values cases[] = {
+        {{"定时关机日期", "2027-05-01"}, {"定时关机时间", "23:00"}},
+        {{"定时关机日期", "2028-02-29"}, {"定时关机时间", "0:00"}},
+        {{"定时关机日期", "2027/5/1"}, {"定时关机时间", "9:05"}},
+        {{"每天定时关机", "23:59"}},
+        {{"每周定时关机周几", "周日"}, {"每周定时关机时间", "00:00"}},
+        {{"每周定时关机周几", "周六"}, {"每周定时关机时间", "18:30"}},
+        {{"每月定时关机日期", "31"}, {"每月定时关机时间", "09:05"}},
+        {{"每月定时关机日期", "1"}, {"每月定时关机时间", "12:00"}},
+        {{"每次开机X分钟关机", "1"}},
+        {{"每次开机X分钟关机", "20000"}},
+    };
+    for (const Values& values : cases) {
+        SCOPED_TRACE(values.front().first + "=" + values.front().second);
+        const EffectiveSchedules merged =
+            MergePolicy(PowerAction::Shutdown, {Key(values), {}}, File(PowerAction::Shutdown, {}));
+        EXPECT_EQ(merged.set, AsFile(PowerAction::Shutdown, values));
+        EXPECT_NE(Bits(merged.byPolicy), 0u);
+        EXPECT_EQ(Bits(merged.invalid), 0u);
+    }
+}
+
+// A policy value that does not read switches its schedule off, never the file's in its place, and
+// never a schedule that would fire at another time.
+TEST(PolicyMerge, InvalidValuesSwitchTheScheduleOff) {
+    const struct {
+        const char* why;
+        unsigned kind;
+        Values values;
+        std::vector<std::string> otherTypes;
+    } cases[] = {
+        {"a date that does not exist", kO, {{"定时关机日期", "2027-02-30"}, {"定时关机时间", "23:00"}}, {}},
+        {"not a date", kO, {{"定时关机日期", "明天"}, {"定时关机时间", "23:00"}}, {}},
+        {"hour 25", kO, {{"定时关机日期", "2027-05-01"}, {"定时关机时间", "25:00"}}, {}},
+        {"the time of a pair missing", kO, {{"定时关机日期", "2027-05-01"}}, {}},
+        {"the date of a pair missing", kO, {{"定时关机时间", "23:00"}}, {}},
+        {"one half empty, the other set", kO, {{"定时关机日期", ""}, {"定时关机时间", "23:00"}}, {}},
+        {"hour 25, daily", kD, {{"每天定时关机", "25:00"}}, {}},
+        {"minute 60", kD, {{"每天定时关机", "23:60"}}, {}},
+        {"no colon", kD, {{"每天定时关机", "2300"}}, {}},
+        {"a date for a time", kD, {{"每天定时关机", "2027-05-01"}}, {}},
+        {"not one of the seven", kW, {{"每周定时关机周几", "星期五"}, {"每周定时关机时间", "18:00"}}, {}},
+        {"a weekday in English", kW, {{"每周定时关机周几", "Friday"}, {"每周定时关机时间", "18:00"}}, {}},
+        {"weekly hour 24", kW, {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "24:00"}}, {}},
+        {"day 0", kM, {{"每月定时关机日期", "0"}, {"每月定时关机时间", "09:00"}}, {}},
+        {"day 32", kM, {{"每月定时关机日期", "32"}, {"每月定时关机时间", "09:00"}}, {}},
+        {"day in words", kM, {{"每月定时关机日期", "十五"}, {"每月定时关机时间", "09:00"}}, {}},
+        {"monthly time in words", kM, {{"每月定时关机日期", "15"}, {"每月定时关机时间", "9点"}}, {}},
+        {"minutes in words", kB, {{"每次开机X分钟关机", "半小时"}}, {}},
+        {"negative minutes", kB, {{"每次开机X分钟关机", "-5"}}, {}},
+        {"minutes beyond 32 bits", kB, {{"每次开机X分钟关机", "4294967296"}}, {}},
+        {"a value of another type", kD, {}, {"每天定时关机"}},
+        {"a time of another type beside a good weekday", kW, {{"每周定时关机周几", "周五"}}, {"每周定时关机时间"}},
+        {"a date of another type beside a good time", kO, {{"定时关机时间", "23:00"}}, {"定时关机日期"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const EffectiveSchedules merged = MergePolicy(PowerAction::Shutdown, {Key(c.values, c.otherTypes), {}},
+                                                      File(PowerAction::Shutdown, kFullShutdownFile));
+        EXPECT_EQ(merged.set, AsFile(PowerAction::Shutdown, FileWithout(c.kind)));
+        EXPECT_EQ(Bits(merged.byPolicy), c.kind);
+        EXPECT_EQ(Bits(merged.invalid), c.kind);
+    }
+}
+
+TEST(PolicyMerge, InvalidInTheMachinesKeyIsNotMadeGoodByTheUsers) {
+    const EffectiveSchedules merged =
+        MergePolicy(PowerAction::Shutdown, {Key({{"每天定时关机", "25:00"}}), Key({{"每天定时关机", "21:00"}})},
+                    File(PowerAction::Shutdown, {{"每天定时关机", "07:30"}}));
+    EXPECT_FALSE(ReadInForce(merged.set).daily);
+    EXPECT_EQ(Bits(merged.invalid), kD);
+}
+
+TEST(PolicyMerge, AllowCancel) {
+    const struct {
+        const char* why;
+        std::optional<std::uint32_t> machine, user;
+        bool mayCancel;
+    } cases[] = {
+        {"neither says: allowed", {}, {}, true},
+        {"machine 0", 0u, {}, false},
+        {"user 0", {}, 0u, false},
+        {"machine 1 beats user 0", 1u, 0u, true},
+        {"machine 0 beats user 1", 0u, 1u, false},
+        {"another number allows, as a policy switch reads", 2u, {}, true},
+        {"the largest DWORD allows", {}, 4294967295u, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionPolicy policy;
+        policy.machine.allowCancel = c.machine;
+        policy.user.allowCancel = c.user;
+        EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel,
+                  c.mayCancel);
+    }
+}
+
+}  // namespace
+}  // namespace ts
