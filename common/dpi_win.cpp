@@ -1,14 +1,10 @@
 #include "common/dpi_win.h"
 
+#include "common/user32_proc_win.h"
+
 namespace ts {
 
 namespace {
-
-template <typename Fn>
-Fn User32Proc(const char* name) {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
-}
 
 UINT SystemDpi() {
     HDC screen = GetDC(nullptr);

@@ -28,6 +28,10 @@ void DialogKeyboard::OnActivate(HWND window, bool active) {
         if (focus && IsChild(window, focus)) focus_ = focus;
         return;
     }
+    RestoreFocus(window);
+}
+
+void DialogKeyboard::RestoreFocus(HWND window) {
     if (IsIconic(window)) return;
     // A click can put the focus on a control before the activation arrives (under Wine it comes later,
     // even between the button's press and release); moving it then would lose that click.

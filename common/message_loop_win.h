@@ -17,6 +17,9 @@ public:
     // control when there is none, as a plain window would otherwise keep the focus itself. A control
     // that already has the focus (a click on it activated the window) keeps it.
     void OnActivate(HWND window, bool active);
+    // The window itself got the focus (WM_SETFOCUS), or came back from minimized while active: as in a
+    // dialog box the focus goes on to the remembered control, or the first one. Nothing while minimized.
+    void RestoreFocus(HWND window);
     // DM_GETDEFID: as in a dialog box, a focused push button is the one Enter presses; otherwise
     // `fallbackId` (0: Enter presses nothing).
     static LRESULT DefaultButtonId(HWND window, int fallbackId);

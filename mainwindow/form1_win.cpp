@@ -9,11 +9,13 @@
 #include "common/window_proc_win.h"
 #include "common/dpi_win.h"
 #include "common/fonts_win.h"
+#include "common/message_filter_win.h"
 #include "common/module_path_win.h"
 #include "common/wide_win.h"
 #include "mainwindow/background.h"
 #include "mainwindow/form1_ids.h"
 #include "mainwindow/notice_question_win.h"
+#include "mainwindow/running_copy_win.h"
 #include "power/uptime_win.h"
 #include "schedule/listlines.h"
 #include "schedule/notice.h"
@@ -41,6 +43,10 @@ constexpr std::int32_t kClockIntervalMs = 1000;
 // How late a hidden window's tick may come, so the system can wake for it together with others; a
 // request still goes out within a second of its minute's start.
 constexpr std::uint32_t kHiddenToleranceMs = 250;
+// Unticking left an all-users entry that the user may not delete.
+constexpr wchar_t kAllUsersEntryRemains[] =
+    L"本机所有用户共用的开机启动项仍然存在，只有管理员才能删除它，所以“开机自动运行”仍然勾选。\n\n"
+    L"请先退出本程序，再右键点 TimedShutdown.exe，选“以管理员身份运行”，然后取消勾选“开机自动运行”。";
 
 // Places in twips within the client area. The buttons sit inside their frames but are children
 // of the window, so their clicks reach the window procedure.
@@ -116,6 +122,7 @@ bool Form1::Create(bool startHidden) {
     wc.lpszClassName = kForm1ClassName;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
+    secondStartMessage_ = SecondStartMessage();
     // Created at the primary monitor's DPI; WM_DPICHANGED corrects it if it lands elsewhere.
     UINT dpi = DpiForWindow(nullptr);
     RECT r = CenteredWindowRect(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, dpi);
@@ -126,6 +133,8 @@ bool Form1::Create(bool startHidden) {
     if (!hwnd_) return false;
     // Tab, Shift+Tab, Space and Enter work here as in the dialogs.
     AddKeyboardNavigation(hwnd_);
+    // A copy started without elevation must reach an elevated one.
+    AllowMessageFromAnyProcess(hwnd_, secondStartMessage_);
 
     // Start-up sequence; the order matters (the logon entry is looked at before the schedules load, and
     // requests cancelled before a start of the program stay cancelled from its first tick).
@@ -148,6 +157,10 @@ bool Form1::Create(bool startHidden) {
 }
 
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == secondStartMessage_ && msg != 0) {
+        OnSecondStart();
+        return 0;
+    }
     switch (msg) {
     case WM_CREATE:
         keyboard_ = DialogKeyboard();
@@ -155,6 +168,9 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ACTIVATE:
         keyboard_.OnActivate(hwnd_, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_SETFOCUS:
+        keyboard_.RestoreFocus(hwnd_);
         return 0;
     case DM_GETDEFID:
         // Enter presses a focused 设置…; there is no default button otherwise.
@@ -334,6 +350,8 @@ void Form1::OnSize(WPARAM kind) {
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
     // Back from the icon: the clock runs every second again, starting with the right time.
     if (hiddenPace_) TickSoon();
+    // Back from the icon: the activation may have come while the window was still minimized.
+    if (GetActiveWindow() == hwnd_) keyboard_.RestoreFocus(hwnd_);
 }
 
 void Form1::OnClose() {
@@ -366,6 +384,11 @@ void Form1::OnCommand(int id, int code) {
 
 void Form1::OnTrayCallback(LPARAM event) {
     if (event == NIN_BALLOONUSERCLICK) AskAboutNotice();
+}
+
+void Form1::OnSecondStart() {
+    // Hidden, minimized or behind other windows: back in front as a click on the icon brings it.
+    ShowInLastState(hwnd_, LastState);
 }
 
 void Form1::OnSettingChange(const wchar_t* area) {
@@ -412,17 +435,23 @@ void Form1::TickSoon() {
 }
 
 void Form1::LoadRunAtLogonState() {
-    if (!LogonEntryMatchesThisProgram()) return;
-    SendMessageW(check1_, BM_SETCHECK, BST_CHECKED, 0);
-    // Rewritten at every start, in the quoted form; if that fails the matching entry is still there.
-    WriteLogonEntry();
+    // Only read: an all-users entry made by an earlier version or an administrator is honoured as it is.
+    if (StartsAtLogon(ReadLogonEntries())) SendMessageW(check1_, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 void Form1::Check1_Click() {
-    const bool checked = SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const bool stored = checked ? WriteLogonEntry() : DeleteLogonEntry();
-    // The box shows what the registry holds: a refused change is undone.
-    if (!stored) SendMessageW(check1_, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
+    const bool wanted = SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (wanted) {
+        EnableRunAtLogon();
+    } else {
+        DisableRunAtLogon();
+    }
+    // The box shows what Windows will do at the next logon, whatever the registry refused.
+    const LogonBox box = LogonBoxAfterClick(wanted, ReadLogonEntries());
+    SendMessageW(check1_, BM_SETCHECK, box.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (box.administratorMustRemove) {
+        MessageBoxW(hwnd_, kAllUsersEntryRemains, Widen(kProductName).c_str(), MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 bool Form1::ClockShowing() const { return IsWindowVisible(hwnd_) && !IsIconic(hwnd_); }

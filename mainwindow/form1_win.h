@@ -57,6 +57,7 @@ private:
     void OnClose();
     void OnCommand(int id, int code);
     void OnTrayCallback(LPARAM event);
+    void OnSecondStart();
     void OnPowerBroadcast(WPARAM event);
     void OnSettingChange(const wchar_t* area);
     // The question after a click on the notice, and what its answer does to the announced request.
@@ -91,6 +92,7 @@ private:
     HWND check1_ = nullptr;
 
     DialogKeyboard keyboard_;
+    UINT secondStartMessage_ = 0;
     UINT dpi_ = 96;
     HICON iconLarge_ = nullptr;  // shared icons from LoadImage: not destroyed
     HICON iconSmall_ = nullptr;

@@ -1,10 +1,11 @@
-// Entry point: one instance, the main window, the message loop.
+// Entry point: one copy per session, the main window, the message loop.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "common/handles_win.h"
 #include "common/wide_win.h"
 #include "mainwindow/form1_win.h"
+#include "mainwindow/running_copy_win.h"
 #include "common/message_loop_win.h"
 #include "mainwindow/startup.h"
 
@@ -16,13 +17,19 @@ constexpr wchar_t kInstanceMutexName[] = L"Local\\TimedShutdown.SingleInstance";
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    const bool hidden = ts::StartsHidden(ts::ArgumentText(ts::Narrow(GetCommandLineW())));
     ts::UniqueKernelHandle instanceMutex(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
-    if (!instanceMutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    // No handle: a copy running at another integrity level made the mutex, and this one may not open it.
+    if (!instanceMutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Started again by the user, the running copy shows itself; started at logon, nothing shows.
+        if (!hidden) ts::ShowRunningCopy();
+        return 0;
+    }
 
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
     ts::Form1 form(instance);
-    if (!form.Create(ts::StartsHidden(ts::ArgumentText(ts::Narrow(GetCommandLineW()))))) return 1;
+    if (!form.Create(hidden)) return 1;
     return ts::RunMessageLoop();
 }

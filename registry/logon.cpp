@@ -7,6 +7,10 @@ namespace ts {
 
 namespace {
 
+constexpr char kApprovedRunSubkey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+constexpr char kApprovedRun32Subkey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run32";
+constexpr std::size_t kApprovalSize = 12;  // the flags, then the time the entry was turned off
+
 std::string ExePath(const std::string& exeDir, const std::string& exeFileName) {
     std::string path = exeDir;
     if (Utf8Length(exeDir) != 3) path += '\\';
@@ -15,6 +19,8 @@ std::string ExePath(const std::string& exeDir, const std::string& exeFileName) {
     path += ".exe";
     return path;
 }
+
+bool Starts(const LogonEntry& entry) { return entry.namesThisCopy && !entry.turnedOff; }
 
 }  // namespace
 
@@ -25,6 +31,36 @@ std::string LogonCommandLine(const std::string& exeDir, const std::string& exeFi
 bool LogonEntryMatches(const std::string& entryText, const std::string& exeDir, const std::string& exeFileName) {
     std::string text = CutAtNul(TrimBlanks(entryText));
     return text == LogonCommandLine(exeDir, exeFileName) || text == ExePath(exeDir, exeFileName) + " /s";
+}
+
+std::vector<LogonPlace> LogonPlaces(bool windowsIs64Bit) {
+    const LogonPlace user{false, RegistryView::Own, kApprovedRunSubkey};
+    if (!windowsIs64Bit) return {user, {true, RegistryView::Own, kApprovedRunSubkey}};
+    return {user, {true, RegistryView::Bits64, kApprovedRunSubkey}, {true, RegistryView::Bits32, kApprovedRun32Subkey}};
+}
+
+bool ApprovalTurnsOff(bool isBinary, const std::vector<std::uint8_t>& data) {
+    return isBinary && !data.empty() && (data[0] & 1) != 0;
+}
+
+std::vector<std::uint8_t> ApprovalTurnedOn(const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> on(kApprovalSize, 0);
+    const std::uint8_t flags = data.empty() ? 0 : static_cast<std::uint8_t>(data[0] & ~1u);
+    on[0] = flags != 0 ? flags : 2;
+    return on;
+}
+
+bool StartsAtLogon(const std::vector<LogonEntry>& entries) {
+    for (const LogonEntry& entry : entries) {
+        if (Starts(entry)) return true;
+    }
+    return false;
+}
+
+LogonBox LogonBoxAfterClick(bool wanted, const std::vector<LogonEntry>& entries) {
+    bool allUsersStarts = false;
+    for (const LogonEntry& entry : entries) allUsersStarts = allUsersStarts || (entry.allUsers && Starts(entry));
+    return LogonBox{StartsAtLogon(entries), !wanted && allUsersStarts};
 }
 
 }  // namespace ts

@@ -1,26 +1,81 @@
 #include "registry/logon_win.h"
 
 #include "common/module_path_win.h"
-#include "registry/logon.h"
 #include "registry/reg_win.h"
 
 namespace ts {
 
+namespace {
+
+bool WindowsIs64Bit() {
+#if defined(_WIN64)
+    return true;
+#else
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+HKEY Root(const LogonPlace& place) { return place.allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+LogonEntry ReadEntry(const LogonPlace& place, const std::string& exeDir, const std::string& exeFileName) {
+    LogonEntry entry;
+    entry.allUsers = place.allUsers;
+    DWORD type = REG_NONE;
+    const std::string text = ReadRegValue(Root(place), kRunSubkey, kLogonValueName, type, ViewFlag(place.view));
+    entry.namesThisCopy = LogonEntryMatches(text, exeDir, exeFileName);
+    std::vector<std::uint8_t> approval;
+    type = REG_NONE;
+    ReadRegBytes(Root(place), place.approvalSubkey, kLogonValueName, type, approval, KEY_WOW64_64KEY);
+    entry.turnedOff = ApprovalTurnsOff(type == REG_BINARY, approval);
+    return entry;
+}
+
+}  // namespace
+
+REGSAM ViewFlag(RegistryView view) {
+    switch (view) {
+    case RegistryView::Bits64:
+        return KEY_WOW64_64KEY;
+    case RegistryView::Bits32:
+        return KEY_WOW64_32KEY;
+    case RegistryView::Own:
+        break;
+    }
+    return 0;
+}
+
 std::string CurrentLogonCommandLine() { return LogonCommandLine(ExecutableDirectory(), ExecutableFileName()); }
 
-bool LogonEntryMatchesThisProgram() {
-    DWORD type = REG_SZ;
-    std::string entry = ReadRegValue(kLogonRootKey, kLogonSubkey, kLogonValueName, type);
-    return LogonEntryMatches(entry, ExecutableDirectory(), ExecutableFileName());
+std::vector<LogonEntry> ReadLogonEntries() {
+    const std::string dir = ExecutableDirectory();
+    const std::string file = ExecutableFileName();
+    std::vector<LogonEntry> entries;
+    for (const LogonPlace& place : LogonPlaces(WindowsIs64Bit())) entries.push_back(ReadEntry(place, dir, file));
+    return entries;
 }
 
-bool WriteLogonEntry() {
-    return WriteRegValue(kLogonRootKey, kLogonSubkey, kLogonValueName, CurrentLogonCommandLine(), REG_SZ);
+void EnableRunAtLogon() {
+    const LogonPlace user = LogonPlaces(WindowsIs64Bit()).front();
+    if (!WriteRegValue(Root(user), kRunSubkey, kLogonValueName, CurrentLogonCommandLine(), REG_SZ)) return;
+    DWORD type = REG_NONE;
+    std::vector<std::uint8_t> approval;
+    ReadRegBytes(Root(user), user.approvalSubkey, kLogonValueName, type, approval, KEY_WOW64_64KEY);
+    if (ApprovalTurnsOff(type == REG_BINARY, approval)) {
+        WriteRegValue(Root(user), user.approvalSubkey, kLogonValueName, ApprovalTurnedOn(approval), REG_BINARY,
+                      KEY_WOW64_64KEY);
+    }
 }
 
-bool DeleteLogonEntry() {
-    if (DeleteRegValue(kLogonRootKey, kLogonSubkey, kLogonValueName)) return true;
-    return RegValueIsAbsent(kLogonRootKey, kLogonSubkey, kLogonValueName);
+void DisableRunAtLogon() {
+    const std::string dir = ExecutableDirectory();
+    const std::string file = ExecutableFileName();
+    for (const LogonPlace& place : LogonPlaces(WindowsIs64Bit())) {
+        // The user may lack the right for the machine's entries; what remains is read afterwards.
+        if (ReadEntry(place, dir, file).namesThisCopy) {
+            DeleteRegValue(Root(place), kRunSubkey, kLogonValueName, ViewFlag(place.view));
+        }
+    }
 }
 
 }  // namespace ts

@@ -1,27 +1,31 @@
-// The logon entry behind the main window's 开机自动运行 box: a string value in the machine's Run key.
+// The 开机自动运行 box against the registry: the Run entries of the user and of the machine (both views),
+// and Task Manager's Startup Approved values beside them.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "registry/logon.h"
 
 namespace ts {
-
-inline const HKEY kLogonRootKey = HKEY_LOCAL_MACHINE;
-inline constexpr char kLogonSubkey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr char kLogonValueName[] = "松汐定时关机";
 
 // The command line that starts this copy of the program with /s, its path in quotation marks.
 std::string CurrentLogonCommandLine();
 
-// Whether the entry exists and names this copy (also in the older unquoted form).
-bool LogonEntryMatchesThisProgram();
+// Every place's entry as the registry holds it now, the user's first.
+std::vector<LogonEntry> ReadLogonEntries();
 
-// Writes the entry (REG_SZ, quoted form), creating the Run key when missing. False when refused.
-bool WriteLogonEntry();
+// Ticking: writes the user's entry and, where Task Manager turned that entry off, turns it on again.
+// All-users entries stay as they are.
+void EnableRunAtLogon();
 
-// Deletes the entry; the key stays. True also when there was no entry to delete, since the goal
-// (no entry) is reached; false when an entry remains.
-bool DeleteLogonEntry();
+// Unticking: deletes every entry that names this copy, the user's and, where the user may, the
+// machine's in either view. Entries for other copies stay.
+void DisableRunAtLogon();
+
+// The key handle's view flag for a place.
+REGSAM ViewFlag(RegistryView view);
 
 }  // namespace ts

@@ -1,6 +1,7 @@
 #include "registry/reg_win.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/wide_win.h"
 #include "registry/regdata.h"
@@ -55,11 +56,11 @@ std::string ValueText(DWORD type, const std::vector<BYTE>& data) {
 }
 
 bool WriteValueIn(HKEY root, const std::string& subkey, DWORD options, const std::string& valueName,
-                  const RegValue& value, DWORD type) {
+                  const RegValue& value, DWORD type, REGSAM view) {
     UniqueRegKey key;
     // No class and no inheritable handle: nothing reads a key's class, and no child process needs the key.
-    if (RegCreateKeyExW(root, Widen(subkey).c_str(), 0, nullptr, options, kWriteAccess, nullptr, key.put(), nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(root, Widen(subkey).c_str(), 0, nullptr, options, kWriteAccess | view, nullptr, key.put(),
+                        nullptr) != ERROR_SUCCESS) {
         return false;
     }
     return StoreValue(key.get(), Widen(valueName), value, type) == ERROR_SUCCESS;
@@ -85,51 +86,52 @@ LSTATUS QueryRegValue(HKEY key, const std::wstring& name, DWORD& type, std::vect
 }
 
 bool WriteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, const RegValue& value,
-                   DWORD type) {
-    return WriteValueIn(root, subkey, REG_OPTION_NON_VOLATILE, valueName, value, type);
+                   DWORD type, REGSAM view) {
+    return WriteValueIn(root, subkey, REG_OPTION_NON_VOLATILE, valueName, value, type, view);
 }
 
 bool WriteVolatileRegValue(HKEY root, const std::string& subkey, const std::string& valueName, const RegValue& value,
                            DWORD type) {
-    return WriteValueIn(root, subkey, REG_OPTION_VOLATILE, valueName, value, type);
+    return WriteValueIn(root, subkey, REG_OPTION_VOLATILE, valueName, value, type, 0);
 }
 
-std::string ReadRegValue(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type) {
+bool ReadRegBytes(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type,
+                  std::vector<std::uint8_t>& data, REGSAM view) {
     UniqueRegKey key;
     // Reading asks for nothing more than reading, so a key the user may not change still reads.
-    if (RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) {
-        return std::string();
+    if (RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_QUERY_VALUE | view, key.put()) != ERROR_SUCCESS) {
+        return false;
     }
     DWORD storedType = REG_NONE;
-    std::vector<BYTE> data;
-    if (QueryRegValue(key.get(), Widen(valueName), storedType, data) != ERROR_SUCCESS) return std::string();
+    std::vector<BYTE> stored;
+    if (QueryRegValue(key.get(), Widen(valueName), storedType, stored) != ERROR_SUCCESS) return false;
     type = storedType;
-    return ValueText(storedType, data);
+    data = std::move(stored);
+    return true;
 }
 
-bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& valueName) {
+std::string ReadRegValue(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type,
+                         REGSAM view) {
+    std::vector<std::uint8_t> data;
+    if (!ReadRegBytes(root, subkey, valueName, type, data, view)) return std::string();
+    return ValueText(type, data);
+}
+
+bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, REGSAM view) {
     std::wstring wideSubkey = Widen(subkey);
     UniqueRegKey key;
-    if (RegOpenKeyExW(root, wideSubkey.c_str(), 0, kWriteAccess, key.put()) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, wideSubkey.c_str(), 0, kWriteAccess | view, key.put()) != ERROR_SUCCESS) return false;
     if (!valueName.empty()) return RegDeleteValueW(key.get(), Widen(valueName).c_str()) == ERROR_SUCCESS;
 
     key.reset();
+    // RegDeleteKeyW knows only the program's own view.
     std::size_t sep = wideSubkey.rfind(L'\\');
-    if (sep == std::wstring::npos || sep == 0) return RegDeleteKeyW(root, wideSubkey.c_str()) == ERROR_SUCCESS;
+    if (sep == std::wstring::npos || sep == 0) return RegDeleteKeyExW(root, wideSubkey.c_str(), view, 0) == ERROR_SUCCESS;
     UniqueRegKey parent;
-    if (RegOpenKeyExW(root, wideSubkey.substr(0, sep).c_str(), 0, kWriteAccess, parent.put()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(root, wideSubkey.substr(0, sep).c_str(), 0, kWriteAccess | view, parent.put()) != ERROR_SUCCESS) {
         return false;
     }
-    return RegDeleteKeyW(parent.get(), wideSubkey.substr(sep + 1).c_str()) == ERROR_SUCCESS;
-}
-
-bool RegValueIsAbsent(HKEY root, const std::string& subkey, const std::string& valueName) {
-    UniqueRegKey key;
-    LSTATUS status = RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_QUERY_VALUE, key.put());
-    if (status == ERROR_SUCCESS) {
-        status = RegQueryValueExW(key.get(), Widen(valueName).c_str(), nullptr, nullptr, nullptr, nullptr);
-    }
-    return status == ERROR_FILE_NOT_FOUND;
+    return RegDeleteKeyExW(parent.get(), wideSubkey.substr(sep + 1).c_str(), view, 0) == ERROR_SUCCESS;
 }
 
 }  // namespace ts

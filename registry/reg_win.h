@@ -1,4 +1,6 @@
 // Read, write and delete one registry value. Names and texts are UTF-8 here and UTF-16 in the registry.
+// `view` is 0 for the program's own registry view, or KEY_WOW64_64KEY or KEY_WOW64_32KEY for a key
+// under HKEY_LOCAL_MACHINE\SOFTWARE in that view.
 #pragma once
 
 #include <windows.h>
@@ -27,7 +29,7 @@ using RegValue = std::variant<std::string, double, std::vector<std::uint8_t>>;
 // fraction, a value of the wrong kind) or the registry refuses it. A type other than the five above
 // stores nothing and reports true.
 bool WriteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, const RegValue& value,
-                   DWORD type);
+                   DWORD type, REGSAM view = 0);
 
 // As WriteRegValue, in a volatile key: the system drops it when it starts again. A key that already
 // exists keeps its own kind.
@@ -38,7 +40,13 @@ bool WriteVolatileRegValue(HKEY root, const std::string& subkey, const std::stri
 // decimal, binary data as "01 AB 00"; empty text for other types and for a missing key or value.
 // Opens the key for reading only, so a key the user may not change still reads. After a successful
 // read `type` holds the stored type; otherwise it is left as it was.
-std::string ReadRegValue(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type);
+std::string ReadRegValue(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type,
+                         REGSAM view = 0);
+
+// The value's stored bytes and type, whatever the type. False, and both left as they were, for a
+// missing key or value.
+bool ReadRegBytes(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type,
+                  std::vector<std::uint8_t>& data, REGSAM view = 0);
 
 // The whole of one value of an open key, however long, and its type. Any status but ERROR_SUCCESS leaves
 // `data` unspecified.
@@ -46,10 +54,6 @@ LSTATUS QueryRegValue(HKEY key, const std::wstring& name, DWORD& type, std::vect
 
 // Deletes the value, or with an empty value name the key itself (which must have no subkeys).
 // False when the key or value is missing or the registry refuses.
-bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& valueName);
-
-// True only when the key or the value is known not to exist; false when it exists or when it cannot
-// be told (no right to read the key).
-bool RegValueIsAbsent(HKEY root, const std::string& subkey, const std::string& valueName);
+bool DeleteRegValue(HKEY root, const std::string& subkey, const std::string& valueName, REGSAM view = 0);
 
 }  // namespace ts

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cwchar>
 
+#include "common/message_filter_win.h"
 #include "common/wide_win.h"
 
 namespace ts {
@@ -78,13 +79,6 @@ bool AddIcon(TrayState& s) {
     return s.added;
 }
 
-void RestoreWindow(TrayState& s) {
-    const bool maximized = s.lastState && *s.lastState == 2;
-    ShowWindow(s.window, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    SetForegroundWindow(s.window);
-    SetFocus(s.window);
-}
-
 }  // namespace
 
 void AddTrayIcon(HWND window, HICON icon, const std::int16_t* lastState) {
@@ -93,6 +87,10 @@ void AddTrayIcon(HWND window, HICON icon, const std::int16_t* lastState) {
     s.window = window;
     s.lastState = lastState;
     s.taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    // An elevated copy would otherwise never hear from the shell: no new icon after a shell restart,
+    // no clicks on the icon.
+    AllowMessageFromAnyProcess(window, s.taskbarCreated);
+    AllowMessageFromAnyProcess(window, kTrayCallbackMessage);
     s.previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrayWndProc)));
     ResetRecord(s, window, icon);
@@ -135,10 +133,20 @@ void RemoveTrayIcon() {
     s.previous = nullptr;
 }
 
+void ShowInLastState(HWND window, std::int16_t lastState) {
+    if (IsIconic(window)) {
+        ShowWindow(window, lastState == 2 ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    } else if (!IsWindowVisible(window)) {
+        ShowWindow(window, SW_SHOW);
+    }
+    // The window's own activation puts the keyboard focus back on its control.
+    SetForegroundWindow(window);
+}
+
 LRESULT CALLBACK TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     TrayState& s = State();
     if (msg == kTrayCallbackMessage && (lParam == WM_LBUTTONUP || lParam == WM_RBUTTONUP) && IsIconic(s.window)) {
-        RestoreWindow(s);
+        ShowInLastState(s.window, s.lastState ? *s.lastState : 0);
         return 0;
     }
     if (msg == WM_TIMER && wParam == kRetryTimerId) {

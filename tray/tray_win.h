@@ -25,6 +25,10 @@ const NOTIFYICONDATAW& TrayIconRecord();
 // Deletes the icon and puts the window's own procedure back. Does nothing if no icon was added.
 void RemoveTrayIcon();
 
+// Shows `window` in front, maximized when `lastState` is 2 and else as it was before it was minimized or
+// hidden: what a click on the icon does.
+void ShowInLastState(HWND window, std::int16_t lastState);
+
 LRESULT CALLBACK TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace ts

@@ -81,13 +81,23 @@ app_start() {
 }
 
 # app_start_relay [ARGS...]: as app_start, with Wine's relay log of ExitWindowsEx and Shell_NotifyIconW
-# added to $E2E_DIR/relay.log (every start of a scenario in one log), and the size of every icon record
-# sent (the systray channel).
+# (or of the functions RELAY_FUNCTIONS names) added to $E2E_DIR/relay.log (every start of a scenario in
+# one log), and the size of every icon record sent (the systray channel).
 app_start_relay() {
-    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d 'user32.ExitWindowsEx;shell32.Shell_NotifyIconW' /f >/dev/null 2>&1
+    local functions=${RELAY_FUNCTIONS:-'user32.ExitWindowsEx;shell32.Shell_NotifyIconW'}
+    wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$functions" /f >/dev/null 2>&1
     (cd "$E2E_DIR" && WINEDEBUG=-all,+relay,+systray wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/relay.log" 2>&1) &
     APP_PID=$!
 }
+
+# second_start [ARGS...]: the program started again while a copy runs; returns once that second copy has
+# ended by itself, and fails when it has not within 20 seconds.
+second_start() {
+    (cd "$E2E_DIR" && timeout 20 wine "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1) ||
+        fail "the copy started again did not end by itself"
+}
+# copies: how many copies of the program run.
+copies() { drv processes TimedShutdown.exe; }
 
 app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
 

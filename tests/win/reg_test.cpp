@@ -1,4 +1,4 @@
-// Registry helpers and the logon entry against the real registry (Wine's, or Windows').
+// Registry helpers and the logon entries against the real registry (Wine's, or Windows').
 #include "registry/logon_win.h"
 #include "registry/reg_win.h"
 
@@ -228,9 +228,8 @@ TEST_F(RegValues, MissingKeyOrValue) {
             EXPECT_EQ(type, callerType);
         }
         EXPECT_FALSE(DeleteRegValue(HKEY_CURRENT_USER, Sub(m.subkey), m.name));
-        EXPECT_TRUE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub(m.subkey), m.name));
     }
-    EXPECT_FALSE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub("k"), "there"));
+    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, Sub("k"), "there").status, ERROR_SUCCESS);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Sub("nokey")));  // reading creates nothing
 }
 
@@ -238,7 +237,7 @@ TEST_F(RegValues, DeleteValueLeavesTheKey) {
     ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, Sub("k"), "a", "1"s, REG_SZ));
     ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, Sub("k"), "b", "2"s, REG_SZ));
     EXPECT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, Sub("k"), "a"));
-    EXPECT_TRUE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub("k"), "a"));
+    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, Sub("k"), "a").status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, Sub("k"), "b").status, ERROR_SUCCESS);
     EXPECT_FALSE(DeleteRegValue(HKEY_CURRENT_USER, Sub("k"), "a"));
 }
@@ -277,7 +276,44 @@ TEST_F(RegValues, NamesAndTextsOutsideTheAnsiCodePage) {
     }
 }
 
-// A key that everyone may read but nobody may change (as the machine's Run key is for a normal user).
+// An access list that lets everyone read a key but change nothing in it, as the machine's Run key is
+// for a normal user; DELETE and WRITE_DAC only so a test can clean up after itself.
+class ReadOnlyAccess {
+public:
+    ReadOnlyAccess() {
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone_)) return;
+        const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(everyone_);
+        acl_.resize(aclSize);
+        PACL acl = reinterpret_cast<PACL>(acl_.data());
+        ready_ = InitializeSecurityDescriptor(&sd_, SECURITY_DESCRIPTOR_REVISION) &&
+                 InitializeAcl(acl, aclSize, ACL_REVISION) &&
+                 AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ | DELETE | WRITE_DAC, everyone_) &&
+                 SetSecurityDescriptorDacl(&sd_, TRUE, acl, FALSE);
+    }
+    ~ReadOnlyAccess() {
+        if (everyone_) FreeSid(everyone_);
+    }
+    ReadOnlyAccess(const ReadOnlyAccess&) = delete;
+    ReadOnlyAccess& operator=(const ReadOnlyAccess&) = delete;
+
+    // `key` is open with WRITE_DAC.
+    bool ApplyTo(HKEY key) { return ready_ && RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd_) == ERROR_SUCCESS; }
+
+private:
+    PSID everyone_ = nullptr;
+    std::vector<BYTE> acl_;
+    SECURITY_DESCRIPTOR sd_{};
+    bool ready_ = false;
+};
+
+// Whether this system keeps a process from changing a key whose access list forbids it.
+bool AccessListEnforced(HKEY root, const std::string& subkey) {
+    UniqueRegKey probe;
+    return RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_SET_VALUE, probe.put()) == ERROR_ACCESS_DENIED;
+}
+
+// A key that everyone may read but nobody may change.
 class ReadOnlyKey : public RegValues {
 protected:
     void SetUp() override {
@@ -286,93 +322,204 @@ protected:
         UniqueRegKey key;
         ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Widen(Sub("ro")).c_str(), 0, WRITE_DAC, key.put()),
                   ERROR_SUCCESS);
-        SECURITY_DESCRIPTOR sd;
-        ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
-        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone_));
-        DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(everyone_);
-        acl_.resize(aclSize);
-        PACL acl = reinterpret_cast<PACL>(acl_.data());
-        ASSERT_TRUE(InitializeAcl(acl, aclSize, ACL_REVISION));
-        // DELETE and WRITE_DAC only so the test can clean up after itself.
-        ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ | DELETE | WRITE_DAC, everyone_));
-        ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
-        ASSERT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+        ASSERT_TRUE(access_.ApplyTo(key.get()));
     }
     void TearDown() override {
         UniqueRegKey scratch;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, kScratchW, 0, KEY_ALL_ACCESS, scratch.put()) == ERROR_SUCCESS) {
             RegDeleteKeyW(scratch.get(), L"ro");
         }
-        if (everyone_) FreeSid(everyone_);
         RegValues::TearDown();
     }
-    PSID everyone_ = nullptr;
-    std::vector<BYTE> acl_;
+    ReadOnlyAccess access_;
 };
 
 TEST_F(ReadOnlyKey, ReadsWithoutAskingToWrite) {
-    UniqueRegKey probe;
-    LSTATUS writeOpen = RegOpenKeyExW(HKEY_CURRENT_USER, Widen(Sub("ro")).c_str(), 0, 0x2003F, probe.put());
-    if (writeOpen == ERROR_SUCCESS) GTEST_SKIP() << "this system does not enforce the key's access list";
-    EXPECT_EQ(writeOpen, ERROR_ACCESS_DENIED);
+    if (!AccessListEnforced(HKEY_CURRENT_USER, Sub("ro"))) {
+        GTEST_SKIP() << "this system does not enforce the key's access list";
+    }
 
     DWORD type = REG_DWORD;
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, Sub("ro"), "v", type), "abc");
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_FALSE(RegValueIsAbsent(HKEY_CURRENT_USER, Sub("ro"), "v"));
     EXPECT_FALSE(WriteRegValue(HKEY_CURRENT_USER, Sub("ro"), "v", "new"s, REG_SZ));
     EXPECT_FALSE(DeleteRegValue(HKEY_CURRENT_USER, Sub("ro"), "v"));
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, Sub("ro"), "v", type), "abc");
 }
 
-// The real logon entry in the machine's Run key; whatever was there before is put back afterwards.
-class LogonEntry : public testing::Test {
+// The real logon entries: the user's Run key, the machine's in each registry view, and Task Manager's
+// Startup Approved values beside them, each named where Windows documents it. Whatever was there
+// before is put back afterwards.
+enum Where { kUser, kMachine64, kMachine32, kPlaces };
+struct Slot {
+    HKEY root;
+    const char* subkey;
+};
+// A 64-bit program sees the 32-bit view's keys under WOW6432Node.
+const Slot kRunSlots[kPlaces] = {
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
+    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
+    {HKEY_LOCAL_MACHINE, "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Run"},
+};
+const Slot kApprovalSlots[kPlaces] = {
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run"},
+    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run"},
+    {HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run32"},
+};
+
+const char kThisCopy[] = "<this copy>";
+const char kOtherCopy[] = "\"C:\\Moved\\TimedShutdown.exe\" /s";
+// As Task Manager writes them: off with the time it was turned off, on with zeros.
+const Bytes kOff = {0x03, 0, 0, 0, 0x17, 0x79, 0xBD, 0x01, 0x17, 0xD9, 0xD1, 0x01};
+const Bytes kOn = {0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const Bytes kNone;
+
+class LogonEntries : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = ReadRaw(kLogonRootKey, kLogonSubkey, kLogonValueName);
         wchar_t path[MAX_PATH];
         DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
         ASSERT_GT(n, 0u);
         exePath_ = Narrow(path, n);
-        RegDeleteKeyValueW(kLogonRootKey, Widen(kLogonSubkey).c_str(), Widen(kLogonValueName).c_str());
-    }
-    void TearDown() override {
-        if (saved_.status == ERROR_SUCCESS) {
-            WriteRaw(kLogonRootKey, kLogonSubkey, kLogonValueName, saved_.type, saved_.bytes);
-        } else {
-            RegDeleteKeyValueW(kLogonRootKey, Widen(kLogonSubkey).c_str(), Widen(kLogonValueName).c_str());
+        for (int w = 0; w < kPlaces; ++w) {
+            savedRuns_[w] = Read(kRunSlots[w]);
+            savedApprovals_[w] = Read(kApprovalSlots[w]);
+            Clear(kRunSlots[w]);
+            Clear(kApprovalSlots[w]);
         }
     }
-    void Store(const std::string& text, DWORD type = REG_SZ) {
-        ASSERT_TRUE(WriteRegValue(kLogonRootKey, kLogonSubkey, kLogonValueName, text, type));
+    void TearDown() override {
+        for (int w = 0; w < kPlaces; ++w) {
+            Restore(kRunSlots[w], savedRuns_[w]);
+            Restore(kApprovalSlots[w], savedApprovals_[w]);
+        }
     }
-    Raw Stored() const { return ReadRaw(kLogonRootKey, kLogonSubkey, kLogonValueName); }
+    static Raw Read(const Slot& slot) { return ReadRaw(slot.root, slot.subkey, kLogonValueName); }
+    static void Clear(const Slot& slot) {
+        RegDeleteKeyValueW(slot.root, Widen(slot.subkey).c_str(), Widen(kLogonValueName).c_str());
+    }
+    static void Restore(const Slot& slot, const Raw& saved) {
+        if (saved.status == ERROR_SUCCESS) {
+            WriteRaw(slot.root, slot.subkey, kLogonValueName, saved.type, saved.bytes);
+        } else {
+            Clear(slot);
+        }
+    }
+    std::string Quoted() const { return "\"" + exePath_ + "\" /s"; }
+    std::string EntryText(const char* entry) const { return entry == kThisCopy ? Quoted() : entry; }
+    void PutEntry(Where where, const std::string& text, DWORD type = REG_SZ) {
+        WriteRaw(kRunSlots[where].root, kRunSlots[where].subkey, kLogonValueName, type, Utf16WithNul(text));
+    }
+    // The entry's text, or "" when there is none.
+    std::string EntryAt(Where where) const {
+        Raw raw = Read(kRunSlots[where]);
+        if (raw.status != ERROR_SUCCESS) return "";
+        std::wstring wide(raw.bytes.size() / sizeof(wchar_t), L'\0');
+        if (!wide.empty()) std::memcpy(&wide[0], raw.bytes.data(), wide.size() * sizeof(wchar_t));
+        return Narrow(CutAtNul(wide));
+    }
+    static std::wstring CutAtNul(const std::wstring& text) { return text.substr(0, text.find(L'\0')); }
 
-    Raw saved_;
     std::string exePath_;
+    Raw savedRuns_[kPlaces];
+    Raw savedApprovals_[kPlaces];
 };
 
-TEST_F(LogonEntry, CommandLineNamesThisExecutableInQuotes) {
-    EXPECT_EQ(CurrentLogonCommandLine(), "\"" + exePath_ + "\" /s");
+TEST_F(LogonEntries, CommandLineNamesThisExecutableInQuotes) {
+    EXPECT_EQ(CurrentLogonCommandLine(), Quoted());
 }
 
-TEST_F(LogonEntry, WriteMatchDelete) {
-    EXPECT_FALSE(LogonEntryMatchesThisProgram());
-    ASSERT_TRUE(WriteLogonEntry());
-    Raw raw = Stored();
-    EXPECT_EQ(raw.type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(raw.bytes, Utf16WithNul("\"" + exePath_ + "\" /s"));
-    EXPECT_TRUE(LogonEntryMatchesThisProgram());
-
-    EXPECT_TRUE(DeleteLogonEntry());
-    EXPECT_EQ(Stored().status, ERROR_FILE_NOT_FOUND);
-    EXPECT_TRUE(KeyExists(kLogonRootKey, kLogonSubkey));
-    EXPECT_FALSE(LogonEntryMatchesThisProgram());
-    EXPECT_TRUE(DeleteLogonEntry());  // nothing left to delete is no failure
+// The program's places are the ones above, in both views: what it writes through its view flags lands
+// where the documentation puts it, and each place reads back only its own entry.
+TEST_F(LogonEntries, EachPlaceIsItsOwnKey) {
+    const std::vector<LogonPlace> places = LogonPlaces(true);
+    ASSERT_EQ(places.size(), static_cast<std::size_t>(kPlaces));
+    for (int w = 0; w < kPlaces; ++w) {
+        SCOPED_TRACE(kRunSlots[w].subkey);
+        HKEY root = places[w].allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        ASSERT_TRUE(WriteRegValue(root, kRunSubkey, kLogonValueName, Quoted(), REG_SZ, ViewFlag(places[w].view)));
+        ASSERT_TRUE(WriteRegValue(root, places[w].approvalSubkey, kLogonValueName, kOff, REG_BINARY, KEY_WOW64_64KEY));
+        const std::vector<LogonEntry> entries = ReadLogonEntries();
+        for (int other = 0; other < kPlaces; ++other) {
+            SCOPED_TRACE(other);
+            EXPECT_EQ(EntryAt(static_cast<Where>(other)), other == w ? Quoted() : "");
+            EXPECT_EQ(Read(kApprovalSlots[other]).bytes, other == w ? kOff : kNone);
+            EXPECT_EQ(entries[other].allUsers, other != kUser);
+            EXPECT_EQ(entries[other].namesThisCopy, other == w);
+            EXPECT_EQ(entries[other].turnedOff, other == w);
+        }
+        Clear(kRunSlots[w]);
+        Clear(kApprovalSlots[w]);
+    }
 }
 
-TEST_F(LogonEntry, WhichEntriesNameThisCopy) {
+// Every row: the entries and Startup Approved values before, what the box shows, then a click (tick or
+// untick) and what the box and the registry show after it.
+TEST_F(LogonEntries, TickAndUntick) {
+    struct Row {
+        const char* what;
+        const char* entries[kPlaces];  // nullptr: none
+        Bytes approvals[kPlaces];
+        bool before;
+        bool tick;
+        bool after;
+        const char* entriesAfter[kPlaces];
+        Bytes approvalsAfter[kPlaces];
+    };
+    const char* const T = kThisCopy;
+    const char* const O = kOtherCopy;
+    const Row rows[] = {
+        {"none, ticked", {}, {}, false, true, true, {T}, {}},
+        {"per-user, unticked", {T}, {}, true, false, false, {}, {}},
+        {"all-users 64-bit view, unticked", {nullptr, T}, {}, true, false, false, {}, {}},
+        {"all-users 32-bit view, unticked", {nullptr, nullptr, T}, {}, true, false, false, {}, {}},
+        {"both, unticked", {T, T, T}, {}, true, false, false, {}, {}},
+        {"all-users left as they are by a tick", {nullptr, T, T}, {}, true, true, true, {T, T, T}, {}},
+        {"other path everywhere, ticked: only the user's entry is rewritten", {O, O, O}, {}, false, true, true,
+         {T, O, O}, {}},
+        {"other path beside this copy's all-users entry, unticked", {O, T}, {}, true, false, false, {O}, {}},
+        {"per-user turned off, ticked: turned on again", {T}, {kOff}, false, true, true, {T}, {kOn}},
+        {"per-user turned off the other way (07)", {T}, {{0x07, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}}, false, true, true,
+         {T}, {{0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        {"per-user turned on (06)", {T}, {{0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, true, false, false, {},
+         {{0x06, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        {"all-users turned off, ticked: its flag is the administrator's", {nullptr, T}, {kNone, kOff}, false, true,
+         true, {T, T}, {kNone, kOff}},
+        {"32-bit view turned off in Run32", {nullptr, nullptr, T}, {kNone, kNone, kOff}, false, true, true,
+         {T, nullptr, T}, {kNone, kNone, kOff}},
+        {"Run32 does not turn off the 64-bit view's entry", {nullptr, T}, {kNone, kNone, kOff}, true, false, false, {},
+         {kNone, kNone, kOff}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int w = 0; w < kPlaces; ++w) {
+            if (row.entries[w]) PutEntry(static_cast<Where>(w), EntryText(row.entries[w]));
+            if (!row.approvals[w].empty()) {
+                WriteRaw(kApprovalSlots[w].root, kApprovalSlots[w].subkey, kLogonValueName, REG_BINARY, row.approvals[w]);
+            }
+        }
+        EXPECT_EQ(StartsAtLogon(ReadLogonEntries()), row.before);
+
+        if (row.tick) {
+            EnableRunAtLogon();
+        } else {
+            DisableRunAtLogon();
+        }
+        const LogonBox box = LogonBoxAfterClick(row.tick, ReadLogonEntries());
+        EXPECT_EQ(box.checked, row.after);
+        EXPECT_FALSE(box.administratorMustRemove);
+        for (int w = 0; w < kPlaces; ++w) {
+            SCOPED_TRACE(kRunSlots[w].subkey);
+            EXPECT_EQ(EntryAt(static_cast<Where>(w)), row.entriesAfter[w] ? EntryText(row.entriesAfter[w]) : "");
+            EXPECT_EQ(Read(kApprovalSlots[w]).bytes, row.approvalsAfter[w]);
+            Clear(kRunSlots[w]);
+            Clear(kApprovalSlots[w]);
+        }
+    }
+}
+
+// Entries of earlier versions and other writers, read without being changed.
+TEST_F(LogonEntries, WhichEntriesNameThisCopy) {
     std::string upper = exePath_;
     for (char& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     const struct {
@@ -380,39 +527,85 @@ TEST_F(LogonEntry, WhichEntriesNameThisCopy) {
         DWORD type;
         bool matches;
     } cases[] = {
-        {"\"" + exePath_ + "\" /s", REG_SZ, true},
+        {Quoted(), REG_SZ, true},
         {exePath_ + " /s", REG_SZ, true},  // the older unquoted form
-        {"   \"" + exePath_ + "\" /s  ", REG_SZ, true},
-        {"\"" + exePath_ + "\" /s\0tail"s, REG_SZ, true},
-        {"\"" + exePath_ + "\" /s", REG_EXPAND_SZ, true},
+        {"   " + Quoted() + "  ", REG_SZ, true},
+        {Quoted() + "\0tail"s, REG_SZ, true},
+        {Quoted(), REG_EXPAND_SZ, true},
         {"\"" + upper + "\" /s", REG_SZ, false},
-        {"\"C:\\Elsewhere\\win_tests.exe\" /s", REG_SZ, false},
         {"\"" + exePath_ + "\"", REG_SZ, false},
         {"", REG_SZ, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        Store(c.entry, c.type);
-        EXPECT_EQ(LogonEntryMatchesThisProgram(), c.matches);
-        // Looking leaves the entry as it was.
-        EXPECT_EQ(Stored().bytes, Utf16WithNul(c.entry));
+        for (Where where : {kUser, kMachine32}) {
+            PutEntry(where, c.entry, c.type);
+            EXPECT_EQ(StartsAtLogon(ReadLogonEntries()), c.matches);
+            EXPECT_EQ(Read(kRunSlots[where]).bytes, Utf16WithNul(c.entry));
+            Clear(kRunSlots[where]);
+        }
     }
 }
 
-TEST_F(LogonEntry, RewriteTurnsTheOldFormIntoTheQuotedOne) {
-    Store("  " + exePath_ + " /s ");
-    ASSERT_TRUE(LogonEntryMatchesThisProgram());
-    ASSERT_TRUE(WriteLogonEntry());
-    EXPECT_EQ(Stored().bytes, Utf16WithNul("\"" + exePath_ + "\" /s"));
-}
+// The machine's Run key of one view as a normal user meets it: readable, not writable. Its access list
+// is put back afterwards.
+class LockedMachineRunKey : public LogonEntries {
+protected:
+    void Lock(Where where) {
+        const Slot& slot = kRunSlots[where];
+        UniqueRegKey key;
+        ASSERT_EQ(RegOpenKeyExW(slot.root, Widen(slot.subkey).c_str(), 0, READ_CONTROL | WRITE_DAC, key.put()),
+                  ERROR_SUCCESS);
+        DWORD size = 0;
+        RegGetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
+        saved_.resize(size);
+        ASSERT_EQ(RegGetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, saved_.data(), &size), ERROR_SUCCESS);
+        locked_ = &slot;
+        ASSERT_TRUE(access_.ApplyTo(key.get()));
+    }
+    void Unlock() {
+        if (!locked_) return;
+        UniqueRegKey key;
+        if (RegOpenKeyExW(locked_->root, Widen(locked_->subkey).c_str(), 0, WRITE_DAC, key.put()) == ERROR_SUCCESS) {
+            RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, saved_.data());
+        }
+        locked_ = nullptr;
+    }
+    void TearDown() override {
+        Unlock();
+        LogonEntries::TearDown();
+    }
+    ReadOnlyAccess access_;
+    std::vector<BYTE> saved_;
+    const Slot* locked_ = nullptr;
+};
 
-TEST_F(LogonEntry, CheckingOverwritesAnotherPathAndUncheckingDeletesIt) {
-    Store("\"C:\\Moved\\TimedShutdown.exe\" /s");
-    EXPECT_FALSE(LogonEntryMatchesThisProgram());
-    ASSERT_TRUE(WriteLogonEntry());
-    EXPECT_TRUE(LogonEntryMatchesThisProgram());
-    EXPECT_TRUE(DeleteLogonEntry());
-    EXPECT_EQ(Stored().status, ERROR_FILE_NOT_FOUND);
+TEST_F(LockedMachineRunKey, UntickingTellsThatAnAdministratorMustRemoveTheEntry) {
+    for (Where where : {kMachine64, kMachine32}) {
+        SCOPED_TRACE(kRunSlots[where].subkey);
+        PutEntry(kUser, Quoted());
+        PutEntry(where, Quoted());
+        Lock(where);
+        if (!AccessListEnforced(kRunSlots[where].root, kRunSlots[where].subkey)) {
+            GTEST_SKIP() << "this system does not enforce the key's access list";
+        }
+        ASSERT_TRUE(StartsAtLogon(ReadLogonEntries()));
+        DisableRunAtLogon();
+        const LogonBox box = LogonBoxAfterClick(false, ReadLogonEntries());
+        EXPECT_TRUE(box.checked);
+        EXPECT_TRUE(box.administratorMustRemove);
+        EXPECT_EQ(EntryAt(kUser), "");  // the user's own entry went all the same
+        EXPECT_EQ(EntryAt(where), Quoted());
+
+        // Turned off by the administrator in Task Manager, the entry left behind no longer starts it.
+        WriteRaw(kApprovalSlots[where].root, kApprovalSlots[where].subkey, kLogonValueName, REG_BINARY, kOff);
+        const LogonBox off = LogonBoxAfterClick(false, ReadLogonEntries());
+        EXPECT_FALSE(off.checked);
+        EXPECT_FALSE(off.administratorMustRemove);
+        Unlock();
+        Clear(kRunSlots[where]);
+        Clear(kApprovalSlots[where]);
+    }
 }
 
 }  // namespace

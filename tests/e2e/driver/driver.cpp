@@ -33,9 +33,19 @@
 //   driver rect WIN [ID]            screen rectangle: left top right bottom
 //   driver windows                  every top-level window: handle, class, visible, caption
 //   driver broadcast NAME           posts a registered window message to all top-level windows
+//   driver regmessage NAME          the number of a registered window message
 //   driver settingchange AREA       sends WM_SETTINGCHANGE with AREA to all top-level windows
 //   driver traydelete WIN           deletes WIN's notification icon (id 0), as a restarted taskbar loses it
 //   driver post WIN MSG WPARAM LPARAM  posts a message (numbers in decimal or 0x hex), as the shell does
+//   driver runvalue WHERE NAME [DATA|-]  a value of a Run key: prints "REG_SZ<tab>DATA" or "absent", sets it
+//                                   (REG_SZ) or deletes it (-); WHERE: user (HKCU), machine (HKLM, 64-bit view),
+//                                   machine32 (HKLM, 32-bit view)
+//   driver approved WHERE NAME [HEX|-]  the Startup Approved value of that Run key's entry: prints its bytes
+//                                   ("03 00 ...") or "absent", sets them (REG_BINARY, "0300...") or deletes it
+//   driver lockrun WHERE            leaves that Run key readable and nothing more, as a normal user meets the
+//                                   machine's
+//   driver processes EXE            how many processes run EXE (a file name such as TimedShutdown.exe)
+//   driver spawn COMMANDLINE        starts a program with exactly that command line, as Windows does at logon
 //   driver startup COMMANDLINE [ms] starts a program and waits until a top-level window of it is visible and
 //                                   its thread answers messages (its first paint is done); prints the
 //                                   milliseconds from the start, then the process id
@@ -47,6 +57,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -329,6 +340,28 @@ int Startup(const wchar_t* commandLine, DWORD timeoutMs) {
     return 0;
 }
 
+// The Run keys Windows starts programs from at logon, and the Startup Approved key of each.
+const wchar_t kRunSubkey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+struct RunKey {
+    const wchar_t* name;
+    HKEY root;
+    REGSAM view;
+    const wchar_t* approvedSubkey;
+};
+const RunKey kRunKeys[] = {
+    {L"user", HKEY_CURRENT_USER, 0, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run"},
+    {L"machine", HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY,
+     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run"},
+    {L"machine32", HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY,
+     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run32"},
+};
+const RunKey* FindRunKey(const std::wstring& name) {
+    for (const RunKey& key : kRunKeys) {
+        if (name == key.name) return &key;
+    }
+    return nullptr;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return Fail(L"usage: driver COMMAND ...");
     const std::wstring cmd = argv[1];
@@ -339,6 +372,10 @@ int Run(int argc, wchar_t** argv) {
     }
     if (cmd == L"syscolor" && argc >= 3) {
         Print(ColorText(GetSysColor(_wtoi(argv[2]))));
+        return 0;
+    }
+    if (cmd == L"regmessage" && argc >= 3) {
+        Print(std::to_wstring(RegisterWindowMessageW(argv[2])));
         return 0;
     }
     if (cmd == L"broadcast" && argc >= 3) {
@@ -378,30 +415,90 @@ int Run(int argc, wchar_t** argv) {
                                                                                                            : Fail(L"post failed");
     }
 
-    // runvalue NAME [DATA|-]: prints, sets (REG_SZ) or deletes (-) a value of HKLM's Run key.
-    if (cmd == L"runvalue" && argc >= 3) {
-        const wchar_t* run = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    if ((cmd == L"runvalue" || cmd == L"approved") && argc >= 4) {
+        const RunKey* where = FindRunKey(argv[2]);
+        if (!where) return Fail(L"no such Run key: " + std::wstring(argv[2]));
+        const bool approved = cmd == L"approved";
+        const wchar_t* subkey = approved ? where->approvedSubkey : kRunSubkey;
+        const REGSAM view = approved ? KEY_WOW64_64KEY : where->view;
+        const bool reading = argc == 4;
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, run, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr)) return Fail(L"no Run key");
+        // Reading asks for no more, so a key locked by lockrun still reads.
+        const LSTATUS opened = reading ? RegOpenKeyExW(where->root, subkey, 0, KEY_READ | view, &key)
+                                       : RegCreateKeyExW(where->root, subkey, 0, nullptr, 0, KEY_READ | KEY_WRITE | view,
+                                                         nullptr, &key, nullptr);
+        if (opened != ERROR_SUCCESS && !(reading && opened == ERROR_FILE_NOT_FOUND)) return Fail(L"cannot open the key");
+        const wchar_t* name = argv[3];
         int rc = 0;
-        if (argc == 3) {
-            wchar_t data[2048] = {};
-            DWORD size = sizeof(data) - sizeof(wchar_t), type = 0;
-            if (RegQueryValueExW(key, argv[2], nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS)
-                Print(std::wstring(type == REG_SZ ? L"REG_SZ\t" : L"TYPE" + std::to_wstring(type) + L"\t") + Escape(std::wstring(data, size / sizeof(wchar_t)).c_str()));
-            else
+        if (reading) {
+            std::vector<BYTE> data(4096);
+            DWORD size = static_cast<DWORD>(data.size()), type = 0;
+            if (!key || RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) {
                 Print(L"absent");
-        } else if (std::wstring(argv[3]) == L"-") {
-            rc = RegDeleteValueW(key, argv[2]) == ERROR_SUCCESS ? 0 : 1;
+            } else if (approved) {
+                std::wstring hex;
+                for (DWORD i = 0; i < size; ++i) {
+                    wchar_t byte[4];
+                    swprintf(byte, 4, i == 0 ? L"%02X" : L" %02X", data[i]);
+                    hex += byte;
+                }
+                Print(hex);
+            } else {
+                std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+                Print(std::wstring(type == REG_SZ ? L"REG_SZ\t" : L"TYPE" + std::to_wstring(type) + L"\t") +
+                      Escape(text.c_str()));
+            }
+        } else if (std::wstring(argv[4]) == L"-") {
+            rc = RegDeleteValueW(key, name) == ERROR_SUCCESS ? 0 : 1;
+        } else if (approved) {
+            std::vector<BYTE> bytes;
+            for (const wchar_t* p = argv[4]; p[0] && p[1]; p += 2) {
+                const wchar_t pair[3] = {p[0], p[1], 0};
+                bytes.push_back(static_cast<BYTE>(wcstoul(pair, nullptr, 16)));
+            }
+            rc = RegSetValueExW(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS ? 0 : 1;
         } else {
-            rc = RegSetValueExW(key, argv[2], 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[3]),
-                                static_cast<DWORD>((wcslen(argv[3]) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS ? 0 : 1;
+            rc = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(argv[4]),
+                                static_cast<DWORD>((wcslen(argv[4]) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS ? 0 : 1;
         }
-        RegCloseKey(key);
+        if (key) RegCloseKey(key);
         return rc;
     }
+    if (cmd == L"lockrun" && argc >= 3) {
+        const RunKey* where = FindRunKey(argv[2]);
+        if (!where) return Fail(L"no such Run key: " + std::wstring(argv[2]));
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(where->root, kRunSubkey, 0, nullptr, 0, WRITE_DAC | where->view, nullptr, &key, nullptr))
+            return Fail(L"cannot open the key");
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+        std::vector<BYTE> aclBytes(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + (everyone ? GetLengthSid(everyone) : 0));
+        PACL acl = reinterpret_cast<PACL>(aclBytes.data());
+        SECURITY_DESCRIPTOR sd;
+        const bool locked = everyone && InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION) &&
+                            AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ, everyone) &&
+                            InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+                            SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
+                            RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd) == ERROR_SUCCESS;
+        if (everyone) FreeSid(everyone);
+        RegCloseKey(key);
+        return locked ? 0 : Fail(L"access list not set");
+    }
+    if (cmd == L"processes" && argc >= 3) {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return Fail(L"no process list");
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof(entry);
+        int count = 0;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+            if (_wcsicmp(entry.szExeFile, argv[2]) == 0) ++count;
+        }
+        CloseHandle(snapshot);
+        Print(std::to_wstring(count));
+        return 0;
+    }
 
-    // spawn COMMANDLINE: starts a program with exactly that command line, as Windows does at logon.
     if (cmd == L"spawn" && argc >= 3) {
         std::wstring line = argv[2];
         STARTUPINFOW si{};

@@ -37,11 +37,11 @@ test_main_window_tab_order_space_and_enter() {
     local i
     for i in $(seq 1 50); do [ "$(drv checked "$MAIN" 1009)" = 1 ] && break; sleep 0.1; done
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after Space"
-    expect_eq "$(drv runvalue "$RUN_NAME")" $'REG_SZ\t"C:\\TS\\TimedShutdown.exe" /s' "entry after Space"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t"C:\\TS\\TimedShutdown.exe" /s' "entry after Space"
     drv input "$MAIN" SPACE || fail "Space not sent"
     for i in $(seq 1 50); do [ "$(drv checked "$MAIN" 1009)" = 0 ] && break; sleep 0.1; done
     expect_eq "$(drv checked "$MAIN" 1009)" 0 "box after a second Space"
-    expect_eq "$(drv runvalue "$RUN_NAME")" absent "entry after a second Space"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" absent "entry after a second Space"
 
     # Enter on a list or the check box presses nothing.
     press "$MAIN" SHIFT+TAB 1008
@@ -62,4 +62,36 @@ test_main_window_tab_order_space_and_enter() {
     drv input "$MAIN" RETURN || fail "Enter not sent"
     drv wait "$FORM2" 20000 >/dev/null || fail "Enter on the shutdown 设置… did not open its dialog"
     expect_eq "$(drv windows | awk -F'\t' -v c="$FORM3" '$5 == c' | wc -l)" 0 "restart dialog"
+}
+
+# Back from the notification icon, the keys work where they left off: the control that had the focus
+# has it again (a real click on the icon, then real keys).
+test_focus_comes_back_after_the_tray() {
+    app_start
+    main_wait
+    drv foreground "$MAIN" || fail "main window not in front"
+    wait_focus "$MAIN" 1004
+    press "$MAIN" TAB 1005
+    press "$MAIN" TAB 1007
+    drv minimize "$MAIN"
+    drv hidden "$MAIN" 5000 || fail "minimize did not hide"
+    tray_click 1
+    drv visible "$MAIN" 5000 || fail "the icon did not show the window"
+    wait_focus "$MAIN" 1007
+    drv input "$MAIN" RETURN || fail "Enter not sent"
+    drv wait "$FORM3" 20000 >/dev/null || fail "Enter on the restart 设置… did not open its dialog"
+}
+
+# After a hidden start nothing had the focus yet: the first 设置… gets it, and Tab goes on from there.
+test_focus_after_a_hidden_start_and_the_tray() {
+    app_start /s
+    main_wait
+    drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
+    tray_click 1
+    drv visible "$MAIN" 5000 || fail "the icon did not show the window"
+    wait_focus "$MAIN" 1004
+    press "$MAIN" TAB 1005
+    press "$MAIN" SHIFT+TAB 1004
+    drv input "$MAIN" SPACE || fail "Space not sent"
+    drv wait "$FORM2" 20000 >/dev/null || fail "Space on the shutdown 设置… did not open its dialog"
 }

@@ -38,12 +38,54 @@ test_second_instance_ends_at_once() {
     main_wait
     local first=$APP_PID
     local start=$SECONDS
-    (cd "$E2E_DIR" && wine "$APP_WIN_DIR\\TimedShutdown.exe" >/dev/null 2>&1)
+    second_start
     [ $((SECONDS - start)) -le 10 ] || fail "second instance did not end at once"
     kill -0 "$first" 2>/dev/null || fail "first instance ended"
     local count
     count=$(drv windows | awk -F'\t' '$2 == "TimedShutdown.Form1"' | wc -l)
     expect_eq "$count" 1 "main windows"
+    expect_eq "$(copies)" 1 "copies"
+}
+
+# Started again by the user, the running copy shows its window in front, as a click on its icon does:
+# from a hidden start, from minimized and from behind another window.
+test_second_start_brings_the_window_forward() {
+    app_start /s
+    main_wait
+    drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
+    second_start
+    drv visible "$MAIN" 5000 || fail "a second start did not show the hidden window"
+    drv state "$MAIN" | grep -q 'iconic=0 zoomed=0 foreground=1' || fail "not normal and in front: $(drv state "$MAIN")"
+    expect_eq "$(drv focused "$MAIN" | cut -f1)" 1004 "focus"
+    expect_eq "$(copies)" 1 "copies after a start from hidden"
+
+    drv minimize "$MAIN"
+    drv hidden "$MAIN" 5000 || fail "minimize did not hide"
+    second_start
+    drv visible "$MAIN" 5000 || fail "a second start did not show the minimized window"
+    expect_eq "$(copies)" 1 "copies after a start from minimized"
+
+    (cd "$E2E_DIR" && exec wine notepad >/dev/null 2>&1) &
+    drv wait class:Notepad 20000 >/dev/null || fail "no other window"
+    drv foreground class:Notepad || fail "the other window not in front"
+    drv state "$MAIN" | grep -q 'foreground=0' || fail "main window still in front"
+    second_start
+    local i
+    for i in $(seq 1 50); do drv state "$MAIN" | grep -q 'foreground=1' && break; sleep 0.1; done
+    drv state "$MAIN" | grep -q 'visible=1 enabled=1 iconic=0 zoomed=0 foreground=1' ||
+        fail "not in front of the other window: $(drv state "$MAIN")"
+    expect_eq "$(copies)" 1 "copies after a start from behind"
+}
+
+# Started again as at logon, with /s: nothing shows.
+test_second_start_with_s_stays_hidden() {
+    app_start /s
+    main_wait
+    drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
+    second_start /s
+    sleep 1
+    drv hidden "$MAIN" 1000 || fail "a second start with /s showed the window"
+    expect_eq "$(copies)" 1 "copies"
 }
 
 test_minimize_hides_and_close_asks() {

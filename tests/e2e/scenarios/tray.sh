@@ -59,3 +59,19 @@ test_tip_names_the_next_request_before_and_after_a_save() {
     dialog_save 重启 2 "2002=$(date -d "@$restart" +%-H)" "2003=$(date -d "@$restart" +%-M)"
     expect_eq "$(tray_tip)" "松汐定时关机\\n下次重启：$(day_word "$restart") $(epoch_hm "$restart")" "tip after the save"
 }
+
+# Started as administrator, the window still hears the shell and a copy started again without
+# elevation: it lets the taskbar's restart, the icon's clicks and the second start through its message
+# filter. (Wine has no such filter; its relay log shows what the program asks for.)
+test_elevated_copy_lets_the_shells_messages_through() {
+    RELAY_FUNCTIONS='user32.ChangeWindowMessageFilterEx' app_start_relay
+    main_wait
+    sleep 1
+    local calls message window
+    calls=$(relay_calls user32.ChangeWindowMessageFilterEx)
+    window=$(drv wait "$MAIN")
+    for message in "$(drv regmessage TaskbarCreated)" 2025 "$(drv regmessage TimedShutdown.SecondStart)"; do
+        grep -qiE "^Call user32.ChangeWindowMessageFilterEx\(0*${window#0x},0*$(printf '%x' "$message"),0*1,0+\)$" <<<"$calls" ||
+            fail "message $message not let through; calls: [$calls]"
+    done
+}
