@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every end-to-end scenario (tests/e2e/scenarios/*.sh, functions named test_*) in one locale,
-# two at a time, each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER]
+# four at a time (TS_E2E_JOBS), each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lang=${1:-zh_CN.UTF-8}
@@ -41,7 +41,7 @@ run_one() {
 }
 export -f run_one
 
-jobs=${TS_E2E_JOBS:-2}
+jobs=${TS_E2E_JOBS:-4}
 while read -r file fn; do
     printf '%s\0%s\0%s\0%s\0' "$file" "$fn" "$lang" "$out"
 done <"$list" | xargs -r -0 -n 4 -P "$jobs" bash -c 'run_one "$@"' _ | sed "s/^/  [$lang] /"
