@@ -57,6 +57,9 @@ Scheduler With(const ScheduleSet& shutdown, const ScheduleSet& restart, unsigned
 // The program's life over seconds: ticks at each whole second, the wall clock and the running time
 // going on together unless a row steps one of them.
 struct ProgramRun {
+    ProgramRun(const Scheduler& s, const LocalDateTime& start, const RunningTime& up)
+        : scheduler(s), now(start), running(up) {}
+
     Scheduler scheduler;
     LocalDateTime now;
     RunningTime running;
@@ -87,6 +90,18 @@ struct ProgramRun {
         return n;
     }
 };
+
+// The program quit and started again: a new scheduler with the same schedules, knowing only what the
+// registry remembered (put-off requests and notices shown are gone).
+void StartAgain(ProgramRun& run, const ScheduleSet& shutdown, const ScheduleSet& restart) {
+    Scheduler fresh = With(shutdown, restart);
+    for (PowerAction a : {PowerAction::Shutdown, PowerAction::Restart}) {
+        const std::optional<BootSkip>& boot = run.scheduler.SkippedBoot(a);
+        fresh.RestoreSkips(a, ParseSkippedMinutes(SkippedMinutesText(run.scheduler.SkippedMinutes(a))),
+                           boot ? ParseBootSkip(BootSkipText(*boot)) : std::nullopt);
+    }
+    run.scheduler = fresh;
+}
 
 // The request that a tick announces: the next request within the next 60 seconds, shutdown before
 // restart in one second.
@@ -298,19 +313,28 @@ TEST(SchedulerCancel, TheWholeRequestWhateverMakesIt) {
         ScheduleSet shutdown;
         ScheduleSet restart;
         std::uint64_t uptimeMs;  // at `before`
+        bool startedAgain;       // quit at 23:00:09 and started again at 23:00:13
         int shutdownsFired;      // in the cancelled minute and the two after it
         int restartsFired;
     };
+    const ScheduleSet onceAndDaily = Merge(Once("2024-05-22", "23:00"), Daily("23:00"));
+    const ScheduleSet dailyAndBoot = Merge(Daily("23:00"), Boot(31));
+    const std::uint64_t bootInTheMinute = 31 * kMinute - 80000;  // due at 23:00:30
     const Case cases[] = {
-        {"one-off and daily", Merge(Once("2024-05-22", "23:00"), Daily("23:00")), kOff, kMinute, 0, 0},
-        {"daily and weekly", Merge(Daily("23:00"), Weekly("周三", "23:00")), kOff, kMinute, 0, 0},
+        {"one-off and daily", onceAndDaily, kOff, kMinute, false, 0, 0},
+        {"daily and weekly", Merge(Daily("23:00"), Weekly("周三", "23:00")), kOff, kMinute, false, 0, 0},
         {"daily, weekly and monthly", Merge(Merge(Daily("23:00"), Weekly("周三", "23:00")), Monthly(22, "23:00")),
-         kOff, kMinute, 0, 0},
-        // Due at 23:00:30: in the cancelled minute, so part of that request.
-        {"daily and minutes after start in its minute", Merge(Daily("23:00"), Boot(31)), kOff, 31 * kMinute - 80000, 0, 0},
-        {"a restart in the same minute still fires", Daily("23:00"), Daily("23:00"), kMinute, 0, 1},
-        {"a restart one minute later still fires", Daily("23:00"), Daily("23:01"), kMinute, 0, 1},
-        {"the next minute's shutdown still fires", Merge(Daily("23:00"), Weekly("周三", "23:01")), kOff, kMinute, 1, 0},
+         kOff, kMinute, false, 0, 0},
+        {"daily and minutes after start in its minute", dailyAndBoot, kOff, bootInTheMinute, false, 0, 0},
+        {"a restart in the same minute still fires", Daily("23:00"), Daily("23:00"), kMinute, false, 0, 1},
+        {"a restart one minute later still fires", Daily("23:00"), Daily("23:01"), kMinute, false, 0, 1},
+        {"the next minute's shutdown still fires", Merge(Daily("23:00"), Weekly("周三", "23:01")), kOff, kMinute,
+         false, 1, 0},
+        // Its first tick would otherwise fire the request unannounced.
+        {"one-off and daily, started again inside the minute", onceAndDaily, kOff, kMinute, true, 0, 0},
+        {"daily and minutes after start, started again", dailyAndBoot, kOff, bootInTheMinute, true, 0, 0},
+        {"started again, the restart in the same minute still fires", Daily("23:00"), Daily("23:00"), kMinute, true,
+         0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +344,16 @@ TEST(SchedulerCancel, TheWholeRequestWhateverMakesIt) {
         ASSERT_EQ(Hm(d.notice), 2300);
         run.scheduler.Skip(d.notice, run.running);
         EXPECT_FALSE(run.scheduler.MayAsk(d.notice, before)) << "a second click asks again";
-        run.Seconds(50 + 180);
+        if (c.startedAgain) {
+            run.Seconds(59);
+            StartAgain(run, c.shutdown, c.restart);
+            run.now = Later(run.now, 4);
+            run.running.ms += 4000;
+            run.Tick();
+            run.Seconds(50 + 180 - 63);
+        } else {
+            run.Seconds(50 + 180);
+        }
         int shutdowns = 0;
         int restarts = 0;
         for (const auto& f : run.fired) {
@@ -367,13 +400,7 @@ TEST(SchedulerCancel, MinutesAfterStart) {
         run.scheduler.Skip(d.notice, run.running);
         run.Seconds(60);
         ASSERT_TRUE(run.fired.empty());
-        if (c.restartProgram) {
-            Scheduler fresh;
-            fresh.RestoreSkips(PowerAction::Shutdown,
-                               ParseSkippedMinutes(SkippedMinutesText(run.scheduler.SkippedMinutes(PowerAction::Shutdown))),
-                               ParseBootSkip(BootSkipText(*run.scheduler.SkippedBoot(PowerAction::Shutdown))));
-            run.scheduler = fresh;
-        }
+        if (c.restartProgram) StartAgain(run, Boot(30), kOff);
         run.scheduler.SetSchedules({Boot(c.valueAfterCancel), 0}, {kOff, 0});
         run.now = Later(run.now, c.clockStepSeconds);
         if (c.newSwitchOn != switchedOn) run.running = Up(0, c.newSwitchOn);
@@ -396,22 +423,20 @@ TEST(SchedulerCancel, MinutesAfterStart) {
     }
 }
 
-// A cancel remembered by a program started again within the cancelled minute (its first tick would
-// otherwise fire it unannounced), let go once the minute has passed.
-TEST(SchedulerCancel, RememberedAcrossAStartOfTheProgram) {
+// A remembered cancel is let go once its minute has passed, and the schedule's next request comes as
+// always.
+TEST(SchedulerCancel, RememberedCancelIsLetGoOnceItsMinuteHasPassed) {
     ProgramRun run{With(Daily("23:00"), kOff), At(2024, 5, 22, 22, 59, 30), Up(kMinute)};
     run.scheduler.Skip(run.Tick().notice, run.running);
     run.Seconds(39);  // 23:00:09: quit
-    const std::string remembered = SkippedMinutesText(run.scheduler.SkippedMinutes(PowerAction::Shutdown));
-    Scheduler fresh = With(Daily("23:00"), kOff);
-    fresh.RestoreSkips(PowerAction::Shutdown, ParseSkippedMinutes(remembered), std::nullopt);
-    run.scheduler = fresh;
-    run.now = At(2024, 5, 22, 23, 0, 13);  // started again
-    EXPECT_FALSE(run.Tick().fire);
+    StartAgain(run, Daily("23:00"), kOff);
+    run.now = At(2024, 5, 22, 23, 0, 13);
+    EXPECT_FALSE(run.Tick().skipsChanged);
     run.Seconds(46);
     EXPECT_TRUE(run.fired.empty());
-    EXPECT_FALSE(run.Tick().skipsChanged);
-    run.Seconds(1);  // 23:01:00
+    EXPECT_EQ(run.scheduler.SkippedMinutes(PowerAction::Shutdown).size(), 1u);
+    NextSecond(run.now);
+    EXPECT_TRUE(run.Tick().skipsChanged);  // 23:01:00
     EXPECT_TRUE(run.scheduler.SkippedMinutes(PowerAction::Shutdown).empty());
     run.now = At(2024, 5, 23, 22, 59, 59);
     run.Seconds(1);
