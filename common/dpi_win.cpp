@@ -1,6 +1,6 @@
 #include "common/dpi_win.h"
 
-#include "common/user32_proc_win.h"
+#include "common/module_proc_win.h"
 
 namespace ts {
 

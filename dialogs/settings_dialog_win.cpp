@@ -343,33 +343,26 @@ void SettingsDialog::SetChecked(int checkNumber, bool on) {
     SendMessageW(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void SettingsDialog::SwitchRow(int checkNumber) {
-    const bool on = IsChecked(checkNumber);
+void SettingsDialog::SwitchRow(int checkNumber) { EnableRowFields(checkNumber, IsChecked(checkNumber)); }
+
+void SettingsDialog::EnableRowFields(int checkNumber, bool on) {
+    auto enable = [on](HWND field) {
+        EnableWindow(field, on);
+        InvalidateRect(field, nullptr, TRUE);
+    };
     for (const DialogRow& row : kDialogRows) {
         if (row.check != checkNumber) continue;
         for (int text : row.texts) {
             if (text == 0) break;
-            HWND field = GetDlgItem(hwnd_, DialogTextId(text));
-            EnableWindow(field, on);
-            InvalidateRect(field, nullptr, TRUE);
+            enable(GetDlgItem(hwnd_, DialogTextId(text)));
         }
-        if (row.weekday) {
-            HWND combo = GetDlgItem(hwnd_, kIdCombo1);
-            EnableWindow(combo, on);
-            InvalidateRect(combo, nullptr, TRUE);
-        }
+        if (row.weekday) enable(GetDlgItem(hwnd_, kIdCombo1));
     }
 }
 
 void SettingsDialog::LockPolicyRow(int checkNumber, bool invalid) {
     EnableWindow(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), FALSE);
-    for (const DialogRow& row : kDialogRows) {
-        if (row.check != checkNumber) continue;
-        for (int text : row.texts) {
-            if (text != 0) EnableWindow(GetDlgItem(hwnd_, DialogTextId(text)), FALSE);
-        }
-        if (row.weekday) EnableWindow(GetDlgItem(hwnd_, kIdCombo1), FALSE);
-    }
+    EnableRowFields(checkNumber, false);
     HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(checkNumber));
     SetWindowTextW(mark, invalid ? kInvalidPolicyMark : kPolicyMark);
     ShowWindow(mark, SW_SHOWNA);

@@ -62,6 +62,8 @@ private:
     void SetChecked(int checkNumber, bool on);
     // Check box click: enables and colours that check box's row.
     void SwitchRow(int checkNumber);
+    // The fields (and the weekday box) of a check box's row, enabled or not.
+    void EnableRowFields(int checkNumber, bool on);
     // A row an administrator's policy sets: check box and fields disabled, and marked so.
     void LockPolicyRow(int checkNumber, bool invalid);
     int RowOfControl(HWND control) const;

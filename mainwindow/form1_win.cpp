@@ -331,6 +331,10 @@ void Form1::ShiJian() {
 
 void Form1::ScheduleSaved(PowerAction) {
     // The whole file again, hand edits of the other section too: both lists show what will fire.
+    ReloadSchedules();
+}
+
+void Form1::ReloadSchedules() {
     ShiJian();
     FillScheduleLists();
     TickSoon();
@@ -395,9 +399,7 @@ void Form1::OnSettingChange(const wchar_t* area) {
     // Group Policy says "Policy" once it has applied a refresh: the administrator's schedules may have
     // changed, and take effect now, without a restart of the program.
     if (!area || lstrcmpiW(area, L"Policy") != 0) return;
-    ShiJian();
-    FillScheduleLists();
-    TickSoon();
+    ReloadSchedules();
 }
 
 void Form1::OnPowerBroadcast(WPARAM event) {
@@ -456,7 +458,11 @@ void Form1::Check1_Click() {
 
 bool Form1::ClockShowing() const { return IsWindowVisible(hwnd_) && !IsIconic(hwnd_); }
 
-RunningTime Form1::RunningNow() const { return RunningSinceSwitchOn(ReadUptime(resumeTickMs_)); }
+RunningTime Form1::RunningNow() const {
+    // The power information is read (and its library loaded) only where a schedule needs it.
+    if (!scheduler_.UsesRunningTime()) return RunningTime{};
+    return RunningSinceSwitchOn(ReadUptime(resumeTickMs_));
+}
 
 void Form1::Timer1_Timer() {
     SYSTEMTIME local;

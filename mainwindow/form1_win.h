@@ -60,6 +60,8 @@ private:
     void OnSecondStart();
     void OnPowerBroadcast(WPARAM event);
     void OnSettingChange(const wchar_t* area);
+    // The schedules again from the file and the policies, both lists refilled, and a tick soon.
+    void ReloadSchedules();
     // The question after a click on the notice, and what its answer does to the announced request.
     void AskAboutNotice();
     // Something the next request depends on changed (a save, a cancel, the clock): a tick soon, which

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/module_proc_win.h"
 #include "common/wide_win.h"
 #include "schedule/notice.h"
 
@@ -18,10 +19,7 @@ enum ChoiceId : int { kCancelId = 101, kPutOffId = 102, kGoAheadId = 103 };
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
 TaskDialogIndirectFn TaskDialogFunction() {
-    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-    return controls ? reinterpret_cast<TaskDialogIndirectFn>(
-                          reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")))
-                    : nullptr;
+    return LoadedProc<TaskDialogIndirectFn>(L"comctl32.dll", "TaskDialogIndirect");
 }
 
 // The click on the notice came from the shell; the question must come to the front, not behind.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "common/module_proc_win.h"
+
 namespace ts {
 
 namespace {
@@ -22,20 +24,14 @@ struct Sources {
 const Sources& Lookup() {
     static const Sources sources = [] {
         Sources s;
-        if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-            s.unbiased = reinterpret_cast<QueryUnbiasedInterruptTimeFn>(
-                reinterpret_cast<void*>(GetProcAddress(kernel, "QueryUnbiasedInterruptTime")));
-        }
+        s.unbiased = LoadedProc<QueryUnbiasedInterruptTimeFn>(L"kernel32.dll", "QueryUnbiasedInterruptTime");
         // By its full path in the system folder: never a DLL of that name beside the program.
         wchar_t path[MAX_PATH];
         const UINT length = GetSystemDirectoryW(path, MAX_PATH);
         constexpr wchar_t kName[] = L"\\powrprof.dll";
         if (length == 0 || length + sizeof kName / sizeof kName[0] > MAX_PATH) return s;
         for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
-        if (HMODULE power = LoadLibraryW(path)) {
-            s.powerInformation = reinterpret_cast<CallNtPowerInformationFn>(
-                reinterpret_cast<void*>(GetProcAddress(power, "CallNtPowerInformation")));
-        }
+        s.powerInformation = ProcOf<CallNtPowerInformationFn>(LoadLibraryW(path), "CallNtPowerInformation");
         return s;
     }();
     return sources;

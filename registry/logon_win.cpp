@@ -18,16 +18,31 @@ bool WindowsIs64Bit() {
 
 HKEY Root(const LogonPlace& place) { return place.allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
+bool NamesThisCopy(const LogonPlace& place, const std::string& exeDir, const std::string& exeFileName) {
+    DWORD type = REG_NONE;
+    const std::string text = ReadRegValue(Root(place), kRunSubkey, kLogonValueName, type, ViewFlag(place.view));
+    return LogonEntryMatches(text, exeDir, exeFileName);
+}
+
+// Task Manager's Startup Approved value of the place's entry: its bytes, and whether it turns it off.
+struct Approval {
+    std::vector<std::uint8_t> data;
+    bool turnsOff = false;
+};
+
+Approval ReadApproval(const LogonPlace& place) {
+    Approval approval;
+    DWORD type = REG_NONE;
+    ReadRegBytes(Root(place), place.approvalSubkey, kLogonValueName, type, approval.data, KEY_WOW64_64KEY);
+    approval.turnsOff = ApprovalTurnsOff(type == REG_BINARY, approval.data);
+    return approval;
+}
+
 LogonEntry ReadEntry(const LogonPlace& place, const std::string& exeDir, const std::string& exeFileName) {
     LogonEntry entry;
     entry.allUsers = place.allUsers;
-    DWORD type = REG_NONE;
-    const std::string text = ReadRegValue(Root(place), kRunSubkey, kLogonValueName, type, ViewFlag(place.view));
-    entry.namesThisCopy = LogonEntryMatches(text, exeDir, exeFileName);
-    std::vector<std::uint8_t> approval;
-    type = REG_NONE;
-    ReadRegBytes(Root(place), place.approvalSubkey, kLogonValueName, type, approval, KEY_WOW64_64KEY);
-    entry.turnedOff = ApprovalTurnsOff(type == REG_BINARY, approval);
+    entry.namesThisCopy = NamesThisCopy(place, exeDir, exeFileName);
+    entry.turnedOff = ReadApproval(place).turnsOff;
     return entry;
 }
 
@@ -58,11 +73,9 @@ std::vector<LogonEntry> ReadLogonEntries() {
 void EnableRunAtLogon() {
     const LogonPlace user = LogonPlaces(WindowsIs64Bit()).front();
     if (!WriteRegValue(Root(user), kRunSubkey, kLogonValueName, CurrentLogonCommandLine(), REG_SZ)) return;
-    DWORD type = REG_NONE;
-    std::vector<std::uint8_t> approval;
-    ReadRegBytes(Root(user), user.approvalSubkey, kLogonValueName, type, approval, KEY_WOW64_64KEY);
-    if (ApprovalTurnsOff(type == REG_BINARY, approval)) {
-        WriteRegValue(Root(user), user.approvalSubkey, kLogonValueName, ApprovalTurnedOn(approval), REG_BINARY,
+    const Approval approval = ReadApproval(user);
+    if (approval.turnsOff) {
+        WriteRegValue(Root(user), user.approvalSubkey, kLogonValueName, ApprovalTurnedOn(approval.data), REG_BINARY,
                       KEY_WOW64_64KEY);
     }
 }
@@ -72,7 +85,7 @@ void DisableRunAtLogon() {
     const std::string file = ExecutableFileName();
     for (const LogonPlace& place : LogonPlaces(WindowsIs64Bit())) {
         // The user may lack the right for the machine's entries; what remains is read afterwards.
-        if (ReadEntry(place, dir, file).namesThisCopy) {
+        if (NamesThisCopy(place, dir, file)) {
             DeleteRegValue(Root(place), kRunSubkey, kLogonValueName, ViewFlag(place.view));
         }
     }

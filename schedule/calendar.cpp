@@ -2,12 +2,7 @@
 
 namespace ts {
 
-namespace {
-
-// Floor division, so days before 1970 fall into the right era and weekday.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-}  // namespace
 
 // Counted in 400-year eras that begin on 1 March, so the leap day is the last day of its year.
 std::int64_t DayNumber(int year, int month, int day) {

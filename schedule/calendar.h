@@ -18,6 +18,9 @@ struct LocalDateTime {
     int second = 0;
 };
 
+// Division rounded down, so days and minutes before 1970 fall into the right era, day and weekday.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b);
+
 // Days since 1 January 1970 of a date of the Gregorian calendar (negative before it).
 std::int64_t DayNumber(int year, int month, int day);
 CalendarDate DateOfDayNumber(std::int64_t dayNumber);

@@ -32,8 +32,6 @@ bool DropBefore(std::vector<std::int64_t>& minutes, std::int64_t minute) {
     return dropped;
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 std::int64_t SecondIndex(const LocalDateTime& now) { return MinuteIndex(now) * 60 + now.second; }
 
 int MinuteOfDay(const TimeOfDay& t) { return t.hour * 60 + t.minute; }
@@ -86,18 +84,22 @@ bool Scheduler::BootCovered(const ActionState& s, const RunningTime& running) co
 
 // The tests of a tick as they have always been made, on the texts the clock shows; only whether this
 // action's minute was cancelled, a put-off request, and the running time since power-on are added.
-bool Scheduler::FiresNow(const ActionState& s, const LocalDateTime& now, std::int64_t minute,
+bool Scheduler::FiresNow(const ActionState& s, const ClockLabels& labels, int weekday, std::int64_t minute,
                          const RunningTime& running) const {
     if (Contains(s.skippedMinutes, minute)) return false;
     if (Contains(s.heldMinutes, minute)) return true;
-    const ClockLabels labels = FormatClockLabels(now);
-    const ScheduleSet& set = s.schedules.set;
-    const int weekday = WeekdayOfDayNumber(DayNumber(now.year, now.month, now.day));
-    if (CheckSchedules(labels.date.View(), labels.time.View(), weekday, 0.0, set, kNoSchedules, kBootTests).test != 0) {
+    if (CheckSchedules(labels.date.View(), labels.time.View(), weekday, 0.0, s.schedules.set, kNoSchedules, kBootTests)
+            .test != 0) {
         return true;
     }
-    return set.BootMinutes > 0 && running.ms >= static_cast<std::uint64_t>(set.BootMinutes) * kMinuteMs &&
-           !BootCovered(s, running);
+    const std::optional<std::int64_t> bootDue = BootDueMs(s, running);
+    return bootDue && *bootDue <= 0;
+}
+
+std::optional<std::int64_t> Scheduler::BootDueMs(const ActionState& s, const RunningTime& running) const {
+    const std::int32_t bootMinutes = s.schedules.set.BootMinutes;
+    if (bootMinutes <= 0 || BootCovered(s, running)) return std::nullopt;
+    return static_cast<std::int64_t>(bootMinutes) * kMinuteMs - static_cast<std::int64_t>(running.ms);
 }
 
 Request Scheduler::NextOf(const ActionState& s, PowerAction action, const LocalDateTime& now,
@@ -155,11 +157,9 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const LocalD
     r.dueSecond = e.minute == kNone ? kNone : e.minute * 60;
     r.kinds = e.kinds;
 
-    const std::int32_t bootMinutes = s.schedules.set.BootMinutes;
-    if (bootMinutes > 0 && !BootCovered(s, running)) {
+    if (const std::optional<std::int64_t> bootDue = BootDueMs(s, running)) {
         // Due the first whole second a tick can see it; in a cancelled minute, at the next one.
-        const std::int64_t dueMs = static_cast<std::int64_t>(bootMinutes) * kMinuteMs -
-                                   static_cast<std::int64_t>(running.ms);
+        const std::int64_t dueMs = *bootDue;
         std::int64_t dueSecond = SecondIndex(now) + (dueMs <= 0 ? 0 : (dueMs + 999) / 1000);
         std::int64_t minute = FloorDiv(dueSecond, 60);
         while (Contains(skipped, minute)) {
@@ -174,7 +174,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const LocalD
             }
             r.dueSecond = std::min(r.dueSecond, dueSecond);
             r.kinds |= KindBit(ScheduleKind::Boot);
-            r.bootMinutes = bootMinutes;
+            r.bootMinutes = s.schedules.set.BootMinutes;
         }
     }
     if (r.kinds == 0) return Request{};
@@ -198,8 +198,10 @@ TickDecision Scheduler::Tick(const LocalDateTime& now, const RunningTime& runnin
         decision.skipsChanged |= DropBefore(s->skippedMinutes, minute);
         DropBefore(s->heldMinutes, minute);
     }
+    const ClockLabels labels = FormatClockLabels(now);
+    const int weekday = WeekdayOfDayNumber(FloorDiv(minute, kMinutesPerDay));
     for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
-        if (FiresNow(state(action), now, minute, running)) {
+        if (FiresNow(state(action), labels, weekday, minute, running)) {
             decision.fire = action;
             return decision;
         }
@@ -239,10 +241,9 @@ std::int64_t Scheduler::HiddenWakeDelayMs(const LocalDateTime& now, int millisec
     const std::int64_t intoMinute = std::min(now.second, 59) * 1000 + std::clamp(millisecond, 0, 999);
     std::int64_t delay = kMinuteMs - intoMinute + kWakeMarginMs;
     for (const ActionState* s : {&shutdown_, &restart_}) {
-        const std::int32_t bootMinutes = s->schedules.set.BootMinutes;
-        if (bootMinutes <= 0 || BootCovered(*s, running)) continue;
-        const std::int64_t dueMs = static_cast<std::int64_t>(bootMinutes) * kMinuteMs -
-                                   static_cast<std::int64_t>(running.ms);
+        const std::optional<std::int64_t> bootDue = BootDueMs(*s, running);
+        if (!bootDue) continue;
+        const std::int64_t dueMs = *bootDue;
         if (dueMs > kMinuteMs) {
             delay = std::min(delay, dueMs - kMinuteMs + kWakeMarginMs);
         } else if (dueMs > 0) {

@@ -19,6 +19,8 @@
 
 namespace ts {
 
+struct ClockLabels;
+
 constexpr unsigned KindBit(ScheduleKind kind) { return 1u << static_cast<int>(kind); }
 // A request held by a put-off, among the kinds behind a request.
 constexpr unsigned kHeldBit = 1u << kScheduleKinds;
@@ -88,6 +90,12 @@ public:
     // to be announced or is due before it.
     std::int64_t HiddenWakeDelayMs(const LocalDateTime& now, int millisecond, const RunningTime& running) const;
 
+    // Whether any decision depends on the running time since switch-on: only a minutes-after-start
+    // schedule's does, so without one the system's counts need not be read.
+    bool UsesRunningTime() const {
+        return shutdown_.schedules.set.BootMinutes > 0 || restart_.schedules.set.BootMinutes > 0;
+    }
+
     // Skips kept across starts of the program (put-off requests are not).
     const std::vector<std::int64_t>& SkippedMinutes(PowerAction action) const { return state(action).skippedMinutes; }
     const std::optional<BootSkip>& SkippedBoot(PowerAction action) const { return state(action).bootSkip; }
@@ -106,8 +114,12 @@ private:
     const ActionState& state(PowerAction a) const { return a == PowerAction::Shutdown ? shutdown_ : restart_; }
 
     Request NextOf(const ActionState& s, PowerAction action, const LocalDateTime& now, const RunningTime& running) const;
-    bool FiresNow(const ActionState& s, const LocalDateTime& now, std::int64_t minute, const RunningTime& running) const;
+    bool FiresNow(const ActionState& s, const ClockLabels& labels, int weekday, std::int64_t minute,
+                  const RunningTime& running) const;
     bool BootCovered(const ActionState& s, const RunningTime& running) const;
+    // Milliseconds until the minutes-after-start value is reached (0 or less: reached); none when the
+    // schedule is off or cancelled for this start of the system.
+    std::optional<std::int64_t> BootDueMs(const ActionState& s, const RunningTime& running) const;
 
     ActionState shutdown_;
     ActionState restart_;

@@ -72,12 +72,7 @@ ClockLabels FormatClockLabels(const LocalDateTime& now) {
     return labels;
 }
 
-int WeekdayNumber(const CalendarDate& date) {
-    static const int kMonthOffset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    int y = date.month < 3 ? date.year - 1 : date.year;
-    int sunday0 = (y + y / 4 - y / 100 + y / 400 + kMonthOffset[date.month - 1] + date.day) % 7;
-    return sunday0 + 1;
-}
+int WeekdayNumber(const CalendarDate& date) { return WeekdayOfDayNumber(DayNumber(date.year, date.month, date.day)); }
 
 int WeekdayOfDateText(std::string_view dateText) {
     CalendarDate d;

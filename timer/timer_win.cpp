@@ -1,5 +1,6 @@
 #include "timer/timer_win.h"
 
+#include "common/module_proc_win.h"
 #include "timer/timer_registry.h"
 
 namespace ts {
@@ -10,8 +11,7 @@ namespace {
 using SetCoalescableTimerFn = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC, ULONG);
 
 SetCoalescableTimerFn CoalescableTimer() {
-    static const SetCoalescableTimerFn function = reinterpret_cast<SetCoalescableTimerFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetCoalescableTimer")));
+    static const SetCoalescableTimerFn function = User32Proc<SetCoalescableTimerFn>("SetCoalescableTimer");
     return function;
 }
 

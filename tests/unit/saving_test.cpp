@@ -356,7 +356,9 @@ TEST(Saving, OkWithoutAnEditChangesNothingThatFires) {
         const std::vector<std::string> listedBefore = ScheduleListLines(shutdownDialog ? shutdownBefore : restartBefore, c.dialog);
         const std::vector<std::string> listedAfter = ScheduleListLines(shutdownDialog ? shutdownAfter : restartAfter, c.dialog);
         for (int n = 1; n <= 5; ++n) {
-            if (opened.checked[n]) EXPECT_EQ(LineOfRow(listedAfter, n), LineOfRow(listedBefore, n)) << "Check" << n;
+            if (opened.checked[n]) {
+                EXPECT_EQ(LineOfRow(listedAfter, n), LineOfRow(listedBefore, n)) << "Check" << n;
+            }
         }
     }
 }
@@ -406,7 +408,9 @@ TEST(Saving, RowsBeyondTheRangesAreKeptAsStoredUntilEdited) {
         }
         // A kept row's fields stay as shown, so a save that fails leaves them as they were.
         for (int n : {9, 10, 11, 12, 13, 14}) {
-            if (f.keepStored[n == 9 ? 5 : 1]) EXPECT_EQ(f.text[n], beforeRanges.text[n]) << "Text" << n;
+            if (f.keepStored[n == 9 ? 5 : 1]) {
+                EXPECT_EQ(f.text[n], beforeRanges.text[n]) << "Text" << n;
+            }
         }
     }
     // What the two rows show as they open: start-up's reading of the stored values.
