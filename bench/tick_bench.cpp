@@ -74,7 +74,12 @@ void BM_TickWithNotice(benchmark::State& state) {
     RunTicks(state, [&scheduler](const ts::LocalDateTime& now, std::uint64_t uptimeMs, const ts::ScheduleSet&,
                                  const ts::ScheduleSet&) {
         ts::ClockLabels labels = ts::FormatClockLabels(now);
-        ts::TickDecision decision = scheduler.Tick(now, ts::RunningTime{uptimeMs, 0});
+        ts::Clocks clocks;
+        clocks.now = now;
+        clocks.tickMs = uptimeMs;
+        clocks.awakeMs = uptimeMs;
+        clocks.running = ts::RunningTime{uptimeMs, 0};
+        ts::TickDecision decision = scheduler.Tick(clocks);
         benchmark::DoNotOptimize(labels);
         benchmark::DoNotOptimize(decision);
     });

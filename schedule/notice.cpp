@@ -21,35 +21,38 @@ std::string ClockText(const LocalDateTime& t) {
 
 const char* Verb(const Request& r) { return Info(r.action).verb; }
 
-// "将于 23:00 关机"
-std::string WhenAndWhat(const Request& r) { return "将于 " + ClockText(MinuteStart(r.minute)) + " " + Verb(r); }
-
 }  // namespace
 
+// "将于 23:00 关机": the minute it is made in, which for a request announced late is a minute after
+// its notice, not the minute its schedule names.
+std::string CountdownHeadline(const Request& r) { return "将于 " + ClockText(MinuteStart(r.atMinute)) + " " + Verb(r); }
+
 std::string NoticeText(const Request& request) {
-    if (!request.cancellable) return WhenAndWhat(request) + "。此定时由管理员设置，不能取消。";
-    return WhenAndWhat(request) + "。点击此处可取消本次。";
+    if (!request.cancellable) return CountdownHeadline(request) + "。此定时由管理员设置，不能取消。";
+    return CountdownHeadline(request) + "。点击此处可取消本次。";
 }
 
-std::string QuestionInstruction(const Request& request) { return WhenAndWhat(request) + "。"; }
+std::string TimeLeftText(std::int64_t msLeft) {
+    // Whole seconds rounded up: "0 秒" only once it is being made.
+    const std::int64_t seconds = msLeft <= 0 ? 0 : (msLeft + 999) / 1000;
+    if (seconds <= 60) return "还有 " + Number(seconds) + " 秒";
+    const std::int64_t rest = seconds % 60;
+    return "还有 " + Number(seconds / 60) + " 分 " + (rest < 10 ? "0" : "") + Number(rest) + " 秒";
+}
 
-std::string QuestionContent(const Request& request) {
-    return "可以取消这一次，或者推迟 " + Number(kPutOffMinutes) + " 分钟再" + Verb(request) +
-           "；设置不变，以后的定时照常执行。不作选择就照常" + Verb(request) + "。";
+std::string CountdownHint(const Request& request) {
+    if (!request.cancellable) return "此定时由管理员设置，不能取消。";
+    return std::string("可以取消这一次，或者推迟 ") + Number(kPutOffMinutes) + " 分钟；设置不变，以后的定时照常执行。";
 }
 
 std::string CancelChoiceText() { return "取消本次"; }
 std::string PutOffChoiceText() { return "推迟 " + Number(kPutOffMinutes) + " 分钟"; }
 std::string GoAheadChoiceText(const Request& request) { return std::string("照常") + Verb(request); }
 
-std::string SkipQuestionText(const Request& request) {
-    return WhenAndWhat(request) + "。\n是否取消本次定时" + Verb(request) + "？";
-}
-
 std::string NextRequestText(const Request& next, const LocalDateTime& now) {
     if (!next.Valid()) return "没有定时";
     static const char* const kWeekdays[7] = {"周日", "周一", "周二", "周三", "周四", "周五", "周六"};
-    const LocalDateTime at = MinuteStart(next.minute);
+    const LocalDateTime at = MinuteStart(next.atMinute);
     const std::int64_t day = DayNumber(at.year, at.month, at.day);
     const std::int64_t today = DayNumber(now.year, now.month, now.day);
     std::string when;

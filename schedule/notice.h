@@ -1,7 +1,8 @@
-// The texts of the notice before a request, of the question after a click on it, and of the icon's
-// tip. Pure: no <windows.h>.
+// The texts of the notice before a request, of its countdown window, and of the icon's tip.
+// Pure: no <windows.h>.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "schedule/calendar.h"
@@ -9,22 +10,22 @@
 
 namespace ts {
 
-// The product's name: the icon's tip, the notice's title, the question's caption.
+// The product's name: the icon's tip, the notice's title, the countdown window's caption.
 inline constexpr char kProductName[] = "松汐定时关机";
 
 // The balloon: "将于 23:00 关机。点击此处可取消本次。" (重启 for a restart); one the user may not cancel
 // says so instead.
 std::string NoticeText(const Request& request);
 
-// The question after a click: "将于 23:00 关机。", then what the choices do.
-std::string QuestionInstruction(const Request& request);
-std::string QuestionContent(const Request& request);
+// The countdown window: "将于 23:00 关机", the time left ("还有 45 秒", "还有 1 分 05 秒"), and what the
+// buttons do, or that an administrator set it.
+std::string CountdownHeadline(const Request& request);
+std::string TimeLeftText(std::int64_t msLeft);
+std::string CountdownHint(const Request& request);
 // Its three answers: cancel this one, put it off, go ahead ("照常关机" / "照常重启").
 std::string CancelChoiceText();
 std::string PutOffChoiceText();
 std::string GoAheadChoiceText(const Request& request);
-// Where only a yes/no box can be shown: "将于 23:00 关机。\n是否取消本次定时关机？".
-std::string SkipQuestionText(const Request& request);
 
 // The second line of the icon's tip: "下次关机：今天 23:00", "下次重启：明天 07:30",
 // "下次关机：12月24日 周四 18:00" (with the year when it is not this year's), "没有定时".

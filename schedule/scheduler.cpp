@@ -4,8 +4,6 @@
 #include <charconv>
 #include <limits>
 
-#include "schedule/tick.h"
-
 namespace ts {
 
 namespace {
@@ -14,7 +12,20 @@ constexpr std::int64_t kMinuteMs = 60000;
 // How far ahead of a notice or a request a hidden window's tick is aimed: the system's clocks step in
 // 10-16 ms, so aimed exactly it could wake a step too soon.
 constexpr std::int64_t kWakeMarginMs = 50;
+// An announced request further ahead than its notice by more than this was announced before the clock
+// went back: the notice is taken back and comes again a minute before. Less than this is the wall clock
+// and the running time stepping apart within a second or two.
+constexpr std::int64_t kStepBackSlackMs = 5000;
+// Time asleep between two ticks beyond this (the tick count ran on while the awake count stood): the
+// notice was up while nobody could see it. The two counts step apart by milliseconds, never seconds.
+constexpr std::int64_t kSleepGapMs = 2000;
+// How long a cancelled or made minute is kept: a day, and an hour for the clock going back at the end of
+// daylight saving time.
+constexpr std::int64_t kKeepMinutes = 25 * 60;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+constexpr unsigned kBootBit = KindBit(ScheduleKind::Boot);
+constexpr ScheduleKind kClockKinds[] = {ScheduleKind::Once, ScheduleKind::Daily, ScheduleKind::Weekly,
+                                        ScheduleKind::Monthly};
 
 bool Contains(const std::vector<std::int64_t>& minutes, std::int64_t minute) {
     return std::find(minutes.begin(), minutes.end(), minute) != minutes.end();
@@ -24,17 +35,50 @@ void AddOnce(std::vector<std::int64_t>& minutes, std::int64_t minute) {
     if (!Contains(minutes, minute)) minutes.push_back(minute);
 }
 
-// Removes the minutes before `minute`; true when there were any.
-bool DropBefore(std::vector<std::int64_t>& minutes, std::int64_t minute) {
-    const auto end = std::remove_if(minutes.begin(), minutes.end(), [minute](std::int64_t m) { return m < minute; });
-    const bool dropped = end != minutes.end();
-    minutes.erase(end, minutes.end());
+// Removes what `drop` says; true when there was any.
+template <typename T, typename Pred>
+bool EraseIf(std::vector<T>& items, Pred drop) {
+    const auto end = std::remove_if(items.begin(), items.end(), drop);
+    const bool dropped = end != items.end();
+    items.erase(end, items.end());
     return dropped;
 }
 
-std::int64_t SecondIndex(const LocalDateTime& now) { return MinuteIndex(now) * 60 + now.second; }
+const HeldRequest* HeldAt(const ActionRecord& record, std::int64_t minute) {
+    for (const HeldRequest& h : record.held) {
+        if (h.minute == minute) return &h;
+    }
+    return nullptr;
+}
+
+// The local wall clock in milliseconds, on the scale of MinuteIndex.
+std::int64_t NowMs(const Clocks& c) {
+    return (MinuteIndex(c.now) * 60 + c.now.second) * 1000 + std::clamp(c.millisecond, 0, 999);
+}
+
+std::int64_t Awake(const Clocks& c) { return static_cast<std::int64_t>(c.awakeMs.value_or(c.tickMs)); }
+
+std::int64_t MinuteOf(std::int64_t ms) { return FloorDiv(ms, kMinuteMs); }
 
 int MinuteOfDay(const TimeOfDay& t) { return t.hour * 60 + t.minute; }
+
+// Whether one clock kind of schedule makes a request at `minute`.
+bool KindMakes(const SchedulesInForce& f, ScheduleKind kind, std::int64_t minute) {
+    const std::int64_t day = FloorDiv(minute, kMinutesPerDay);
+    const int ofDay = static_cast<int>(minute - day * kMinutesPerDay);
+    switch (kind) {
+        case ScheduleKind::Once:
+            return f.once && DayNumber(f.onceDate.year, f.onceDate.month, f.onceDate.day) == day &&
+                   MinuteOfDay(f.onceTime) == ofDay;
+        case ScheduleKind::Daily: return f.daily && MinuteOfDay(f.dailyTime) == ofDay;
+        case ScheduleKind::Weekly:
+            return f.weekly && WeekdayOfDayNumber(day) == f.weekday && MinuteOfDay(f.weeklyTime) == ofDay;
+        case ScheduleKind::Monthly:
+            return f.monthly && DateOfDayNumber(day).day == f.monthDay && MinuteOfDay(f.monthlyTime) == ofDay;
+        case ScheduleKind::Boot: return false;
+    }
+    return false;
+}
 
 // The earliest minute a kind makes a request at, and the kinds that make it then.
 struct Earliest {
@@ -50,17 +94,6 @@ struct Earliest {
     }
 };
 
-// The first minute from `first`, stepping by `step`, that no cancel or put-off covers; kNone past `last`.
-std::int64_t FirstNotSkipped(std::int64_t first, std::int64_t step, std::int64_t last,
-                             const std::vector<std::int64_t>& skipped) {
-    for (std::int64_t m = first; m <= last; m += step) {
-        if (!Contains(skipped, m)) return m;
-    }
-    return kNone;
-}
-
-const ScheduleSet kNoSchedules{};
-
 // The last minute looked at: the same time a year later (28 February for 29 February), and a day.
 std::int64_t LookAheadEnd(const LocalDateTime& now) {
     const int year = now.year + 1;
@@ -68,64 +101,107 @@ std::int64_t LookAheadEnd(const LocalDateTime& now) {
     return (DayNumber(year, now.month, day) + 1) * kMinutesPerDay + now.hour * 60 + now.minute;
 }
 
+bool SameBoot(const std::optional<BootSkip>& skip, std::int32_t bootMinutes, const RunningTime& running) {
+    return skip && skip->bootMinutes == bootMinutes && SameStartOfSystem(skip->switchedOnTickMs, running.switchedOnTickMs);
+}
+
+bool OfThisStart(const std::optional<BootSkip>& skip, const RunningTime& running) {
+    return !skip || SameStartOfSystem(skip->switchedOnTickMs, running.switchedOnTickMs);
+}
+
 }  // namespace
 
-void Scheduler::SetSchedules(const ActionSchedules& shutdown, const ActionSchedules& restart) {
+bool ActionRecord::operator==(const ActionRecord& o) const {
+    auto sameBoot = [](const BootSkip& a, const BootSkip& b) {
+        return a.bootMinutes == b.bootMinutes && a.switchedOnTickMs == b.switchedOnTickMs;
+    };
+    if (cancelledMinutes != o.cancelledMinutes || cancelledBoot.has_value() != o.cancelledBoot.has_value() ||
+        held.size() != o.held.size()) {
+        return false;
+    }
+    if (cancelledBoot && !sameBoot(*cancelledBoot, *o.cancelledBoot)) return false;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const HeldRequest& a = held[i];
+        const HeldRequest& b = o.held[i];
+        if (a.minute != b.minute || a.origin.minute != b.origin.minute || a.origin.kinds != b.origin.kinds ||
+            !sameBoot(a.origin.boot, b.origin.boot)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Whether the user's word or an earlier request covers `kind` at `minute`: a request made already
+// always; a cancel or a put-off only where no administrator forbids it, whatever the record says.
+bool Covered(const std::vector<std::int64_t>& made, const std::vector<std::int64_t>& cancelled, unsigned locked,
+             std::int64_t minute, unsigned kind) {
+    return Contains(made, minute) || ((kind & locked) == 0 && Contains(cancelled, minute));
+}
+
+// Whether the schedules would still have made the request a put-off came from: any clock kind at its
+// minute, or the same minutes-after-start value.
+bool OriginMade(const SchedulesInForce& f, const ScheduleSet& set, const Origin& origin) {
+    for (ScheduleKind kind : kClockKinds) {
+        if (KindMakes(f, kind, origin.minute)) return true;
+    }
+    return (origin.kinds & kBootBit) && f.boot && set.BootMinutes == origin.boot.bootMinutes;
+}
+
+}  // namespace
+
+bool Scheduler::SetSchedules(const ActionSchedules& shutdown, const ActionSchedules& restart) {
     shutdown_.schedules = shutdown;
     shutdown_.inForce = ReadInForce(shutdown.set);
     restart_.schedules = restart;
     restart_.inForce = ReadInForce(restart.set);
-}
-
-bool Scheduler::BootCovered(const ActionState& s, const RunningTime& running) const {
-    return s.bootSkip && s.bootSkip->bootMinutes == s.schedules.set.BootMinutes &&
-           SameStartOfSystem(s.bootSkip->switchedOnTickMs, running.switchedOnTickMs);
-}
-
-// The tests of a tick as they have always been made, on the texts the clock shows; only whether this
-// action's minute was cancelled, a put-off request, and the running time since power-on are added.
-bool Scheduler::FiresNow(const ActionState& s, const ClockLabels& labels, int weekday, std::int64_t minute,
-                         const RunningTime& running) const {
-    if (Contains(s.skippedMinutes, minute)) return false;
-    if (Contains(s.heldMinutes, minute)) return true;
-    if (CheckSchedules(labels.date.View(), labels.time.View(), weekday, 0.0, s.schedules.set, kNoSchedules, kBootTests)
-            .test != 0) {
-        return true;
+    bool changed = false;
+    for (ActionState* s : {&shutdown_, &restart_}) {
+        changed |= EraseIf(s->record.held, [s](const HeldRequest& h) {
+            return !OriginMade(s->inForce, s->schedules.set, h.origin);
+        });
     }
-    const std::optional<std::int64_t> bootDue = BootDueMs(s, running);
-    return bootDue && *bootDue <= 0;
+    return changed;
 }
 
-std::optional<std::int64_t> Scheduler::BootDueMs(const ActionState& s, const RunningTime& running) const {
-    const std::int32_t bootMinutes = s.schedules.set.BootMinutes;
-    if (bootMinutes <= 0 || BootCovered(s, running)) return std::nullopt;
-    return static_cast<std::int64_t>(bootMinutes) * kMinuteMs - static_cast<std::int64_t>(running.ms);
-}
-
-Request Scheduler::NextOf(const ActionState& s, PowerAction action, const LocalDateTime& now,
-                          const RunningTime& running) const {
-    const std::int64_t current = MinuteIndex(now);
-    const std::int64_t last = LookAheadEnd(now);
+Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks& c) const {
+    const std::int64_t current = MinuteIndex(c.now);
+    const std::int64_t last = LookAheadEnd(c.now);
     const std::int64_t today = FloorDiv(current, kMinutesPerDay);
-    const std::vector<std::int64_t>& skipped = s.skippedMinutes;
     const SchedulesInForce& f = s.inForce;
+    const unsigned locked = s.schedules.lockedKinds;
+    auto covered = [&s, locked](std::int64_t m, unsigned kind) {
+        return Covered(s.madeMinutes, s.record.cancelledMinutes, locked, m, kind);
+    };
     Earliest e;
+    // The first minute from `first`, stepping by `step`, that nothing covers.
+    auto firstFree = [&](std::int64_t m, std::int64_t step, ScheduleKind kind) {
+        for (; m <= last; m += step) {
+            if (!covered(m, KindBit(kind))) {
+                e.Consider(m, KindBit(kind));
+                return;
+            }
+        }
+    };
 
     if (f.once) {
         const std::int64_t m = DayNumber(f.onceDate.year, f.onceDate.month, f.onceDate.day) * kMinutesPerDay +
                                MinuteOfDay(f.onceTime);
-        if (m >= current && m <= last && !Contains(skipped, m)) e.Consider(m, KindBit(ScheduleKind::Once));
+        if (m >= current && m <= last && !covered(m, KindBit(ScheduleKind::Once))) {
+            e.Consider(m, KindBit(ScheduleKind::Once));
+        }
     }
     if (f.daily) {
         std::int64_t m = today * kMinutesPerDay + MinuteOfDay(f.dailyTime);
         if (m < current) m += kMinutesPerDay;
-        e.Consider(FirstNotSkipped(m, kMinutesPerDay, last, skipped), KindBit(ScheduleKind::Daily));
+        firstFree(m, kMinutesPerDay, ScheduleKind::Daily);
     }
     if (f.weekly) {
         const std::int64_t day = today + (f.weekday - WeekdayOfDayNumber(today) + 7) % 7;
         std::int64_t m = day * kMinutesPerDay + MinuteOfDay(f.weeklyTime);
         if (m < current) m += 7 * kMinutesPerDay;
-        e.Consider(FirstNotSkipped(m, 7 * kMinutesPerDay, last, skipped), KindBit(ScheduleKind::Weekly));
+        firstFree(m, 7 * kMinutesPerDay, ScheduleKind::Weekly);
     }
     if (f.monthly) {
         const CalendarDate date = DateOfDayNumber(today);
@@ -136,7 +212,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const LocalD
             if (f.monthDay <= DaysInMonth(year, month)) {
                 const std::int64_t m = DayNumber(year, month, f.monthDay) * kMinutesPerDay + MinuteOfDay(f.monthlyTime);
                 if (m > last) break;
-                if (m >= current && !Contains(skipped, m)) {
+                if (m >= current && !covered(m, KindBit(ScheduleKind::Monthly))) {
                     e.Consider(m, KindBit(ScheduleKind::Monthly));
                     break;
                 }
@@ -147,165 +223,371 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const LocalD
             }
         }
     }
-    for (std::int64_t held : s.heldMinutes) {
-        if (held >= current && held <= last && !Contains(skipped, held)) e.Consider(held, kHeldBit);
+    for (const HeldRequest& held : s.record.held) {
+        if (held.minute >= current && held.minute <= last && !covered(held.minute, kHeldBit)) {
+            e.Consider(held.minute, kHeldBit);
+        }
     }
 
     Request r;
     r.action = action;
     r.minute = e.minute;
-    r.dueSecond = e.minute == kNone ? kNone : e.minute * 60;
     r.kinds = e.kinds;
-
-    if (const std::optional<std::int64_t> bootDue = BootDueMs(s, running)) {
-        // Due the first whole second a tick can see it; in a cancelled minute, at the next one.
-        const std::int64_t dueMs = *bootDue;
-        std::int64_t dueSecond = SecondIndex(now) + (dueMs <= 0 ? 0 : (dueMs + 999) / 1000);
-        std::int64_t minute = FloorDiv(dueSecond, 60);
-        while (Contains(skipped, minute)) {
-            ++minute;
-            dueSecond = minute * 60;
-        }
+    if (f.boot && c.running && !SameBoot(s.madeBoot, f.bootMinutes, *c.running) &&
+        ((locked & kBootBit) || !SameBoot(s.record.cancelledBoot, f.bootMinutes, *c.running))) {
+        // Made in the minute the value is reached, or now when it has been; in a covered minute, at the next.
+        const std::int64_t dueMs = static_cast<std::int64_t>(f.bootMinutes) * kMinuteMs -
+                                   static_cast<std::int64_t>(c.running->ms);
+        std::int64_t minute = MinuteOf(NowMs(c) + std::max<std::int64_t>(dueMs, 0));
+        while (minute <= last && covered(minute, kBootBit)) ++minute;
         if (minute <= last && minute <= r.minute) {
             if (minute < r.minute) {
                 r.minute = minute;
-                r.dueSecond = dueSecond;
                 r.kinds = 0;
             }
-            r.dueSecond = std::min(r.dueSecond, dueSecond);
-            r.kinds |= KindBit(ScheduleKind::Boot);
-            r.bootMinutes = s.schedules.set.BootMinutes;
+            r.kinds |= kBootBit;
+            r.bootMinutes = f.bootMinutes;
         }
     }
     if (r.kinds == 0) return Request{};
-    r.cancellable = (r.kinds & s.schedules.lockedKinds) == 0;
+    r.atMinute = r.minute;
+    r.cancellable = (r.kinds & locked) == 0;
     return r;
 }
 
-Request Scheduler::Next(const LocalDateTime& now, const RunningTime& running) const {
-    const Request shutdown = NextOf(shutdown_, PowerAction::Shutdown, now, running);
-    const Request restart = NextOf(restart_, PowerAction::Restart, now, running);
+namespace {
+
+// Milliseconds from now until `r` is due; none where that cannot be told (no running time).
+std::optional<std::int64_t> DueMs(const Request& r, const Clocks& c) {
+    const std::int64_t minuteStart = r.minute * kMinuteMs - NowMs(c);
+    std::optional<std::int64_t> due;
+    if (r.kinds & ~kBootBit) due = minuteStart;
+    if ((r.kinds & kBootBit) && c.running) {
+        // Reached in an earlier minute that was covered: due when its own minute starts.
+        const std::int64_t reached = static_cast<std::int64_t>(r.bootMinutes) * kMinuteMs -
+                                     static_cast<std::int64_t>(c.running->ms);
+        const std::int64_t boot = std::max(reached, minuteStart);
+        due = due ? std::min(*due, boot) : boot;
+    }
+    return due;
+}
+
+}  // namespace
+
+Request Scheduler::FirstOfBoth(const Clocks& c) const {
+    const Request shutdown = NextOf(shutdown_, PowerAction::Shutdown, c);
+    const Request restart = NextOf(restart_, PowerAction::Restart, c);
     if (!restart.Valid()) return shutdown;
     if (!shutdown.Valid()) return restart;
-    // In one second the tick asks for the shutdown first.
-    return restart.dueSecond < shutdown.dueSecond ? restart : shutdown;
+    // Due in the same millisecond, the shutdown is made first.
+    const std::int64_t shutdownDue = DueMs(shutdown, c).value_or(kNone);
+    const std::int64_t restartDue = DueMs(restart, c).value_or(kNone);
+    return restartDue < shutdownDue ? restart : shutdown;
 }
 
-TickDecision Scheduler::Tick(const LocalDateTime& now, const RunningTime& running) {
-    TickDecision decision;
-    const std::int64_t minute = MinuteIndex(now);
-    for (ActionState* s : {&shutdown_, &restart_}) {
-        decision.skipsChanged |= DropBefore(s->skippedMinutes, minute);
-        DropBefore(s->heldMinutes, minute);
+unsigned Scheduler::KindsMaking(const ActionState& s, const Request& r, const Clocks& c) const {
+    const unsigned locked = s.schedules.lockedKinds;
+    unsigned kinds = 0;
+    for (ScheduleKind kind : kClockKinds) {
+        if (KindMakes(s.inForce, kind, r.minute) &&
+            !Covered(s.madeMinutes, s.record.cancelledMinutes, locked, r.minute, KindBit(kind))) {
+            kinds |= KindBit(kind);
+        }
     }
-    const ClockLabels labels = FormatClockLabels(now);
-    const int weekday = WeekdayOfDayNumber(FloorDiv(minute, kMinutesPerDay));
+    if (HeldAt(s.record, r.minute) && !Covered(s.madeMinutes, s.record.cancelledMinutes, locked, r.minute, kHeldBit)) {
+        kinds |= kHeldBit;
+    }
+    // The value that was announced, while it is the schedule's and nothing covers it.
+    if ((r.kinds & kBootBit) && c.running && s.inForce.boot && s.inForce.bootMinutes == r.bootMinutes &&
+        !SameBoot(s.madeBoot, r.bootMinutes, *c.running) &&
+        ((locked & kBootBit) || !SameBoot(s.record.cancelledBoot, r.bootMinutes, *c.running))) {
+        kinds |= kBootBit;
+    }
+    return kinds;
+}
+
+std::int64_t Scheduler::AwakeSinceNotice(const Clocks& c) const {
+    return std::max<std::int64_t>(Awake(c) - static_cast<std::int64_t>(announced_.awakeMs), 0);
+}
+
+bool Scheduler::Withdraw(const Clocks& c, std::int64_t dueMs) const {
+    if (dueMs > kNoticeMs + kStepBackSlackMs) return true;
+    if (!c.awakeMs) return false;
+    const std::int64_t ticked = static_cast<std::int64_t>(c.tickMs) - static_cast<std::int64_t>(announced_.tickMs);
+    const std::int64_t awake = static_cast<std::int64_t>(*c.awakeMs) - static_cast<std::int64_t>(announced_.awakeMs);
+    return ticked - awake > kSleepGapMs;
+}
+
+std::int64_t Scheduler::MsUntilMade(const Clocks& c) const {
+    const Request& r = announced_.request;
+    if (!r.Valid()) return 0;
+    const std::int64_t due = DueMs(r, c).value_or(0);
+    return std::max(due, kNoticeMs - AwakeSinceNotice(c));
+}
+
+bool Scheduler::LetGo(const Clocks& c) {
+    const std::int64_t current = MinuteIndex(c.now);
+    auto outside = [current](std::int64_t m) { return m < current - kKeepMinutes || m > current + kKeepMinutes; };
+    bool changed = false;
     for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
-        if (FiresNow(state(action), labels, weekday, minute, running)) {
-            decision.fire = action;
-            return decision;
+        ActionState& s = state(action);
+        changed |= EraseIf(s.record.cancelledMinutes, outside);
+        EraseIf(s.madeMinutes, outside);
+        const bool announcedHere = announced_.request.Valid() && announced_.request.action == action;
+        const std::int64_t announcedMinute = announced_.request.minute;
+        // A held minute passed is made or missed; the one announced stays until its countdown ends.
+        changed |= EraseIf(s.record.held, [&](const HeldRequest& h) {
+            if (announcedHere && h.minute == announcedMinute) return false;
+            return h.minute < current || h.minute > current + kKeepMinutes ||
+                   (c.running && (h.origin.kinds & kBootBit) &&
+                    !SameStartOfSystem(h.origin.boot.switchedOnTickMs, c.running->switchedOnTickMs));
+        });
+        if (c.running) {
+            if (!OfThisStart(s.record.cancelledBoot, *c.running)) {
+                s.record.cancelledBoot.reset();
+                changed = true;
+            }
+            if (!OfThisStart(s.madeBoot, *c.running)) s.madeBoot.reset();
         }
     }
-    const Request next = Next(now, running);
-    if (!next.Valid() || next.dueSecond - SecondIndex(now) > 60) return decision;
-    ActionState& s = state(next.action);
-    if (s.noticedMinute == next.minute) return decision;
-    s.noticedMinute = next.minute;
-    announced_ = next;
-    decision.notice = next;
-    return decision;
+    return changed;
 }
 
-bool Scheduler::MayAsk(const Request& request, const LocalDateTime& now) const {
-    return request.Valid() && request.cancellable && request.minute >= MinuteIndex(now) &&
-           !Contains(state(request.action).skippedMinutes, request.minute);
-}
-
-void Scheduler::Skip(const Request& request, const RunningTime& running) {
-    if (!request.Valid()) return;
-    ActionState& s = state(request.action);
-    AddOnce(s.skippedMinutes, request.minute);
-    s.heldMinutes.erase(std::remove(s.heldMinutes.begin(), s.heldMinutes.end(), request.minute), s.heldMinutes.end());
-    if (request.kinds & KindBit(ScheduleKind::Boot)) {
-        s.bootSkip = BootSkip{request.bootMinutes, running.switchedOnTickMs};
+TickDecision Scheduler::Tick(const Clocks& c) {
+    TickDecision d;
+    d.recordChanged = LetGo(c);
+    if (announced_.request.Valid()) {
+        Request& r = announced_.request;
+        ActionState& s = state(r.action);
+        Request now = r;
+        now.kinds = KindsMaking(s, r, c);
+        const std::optional<std::int64_t> due = now.kinds ? DueMs(now, c) : std::nullopt;
+        if (!due || Withdraw(c, *due)) {
+            announced_ = Announcement{};
+        } else {
+            r.kinds = now.kinds;
+            r.cancellable = (r.kinds & s.schedules.lockedKinds) == 0;
+            const std::int64_t left = std::max(*due, kNoticeMs - AwakeSinceNotice(c));
+            if (left <= 0) {
+                // Made: not again in its minute, nor its value in this start of the system, even where
+                // Windows refuses it.
+                AddOnce(s.madeMinutes, r.minute);
+                if ((r.kinds & kBootBit) && c.running) s.madeBoot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
+                d.recordChanged |= EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.minute; });
+                d.fire = r;
+                announced_ = Announcement{};
+                return d;
+            }
+            r.atMinute = MinuteOf(NowMs(c) + left);
+        }
     }
+    if (!announced_.request.Valid()) {
+        Request next = FirstOfBoth(c);
+        const std::optional<std::int64_t> due = next.Valid() ? DueMs(next, c) : std::nullopt;
+        if (due && *due <= kNoticeMs) {
+            next.atMinute = MinuteOf(NowMs(c) + std::max(*due, kNoticeMs));
+            announced_ = Announcement{next, c.tickMs, static_cast<std::uint64_t>(Awake(c))};
+            d.notice = next;
+        }
+    }
+    return d;
 }
 
-void Scheduler::PutOff(const Request& request, const RunningTime& running) {
-    if (!request.Valid()) return;
-    Skip(request, running);
-    AddOnce(state(request.action).heldMinutes, request.minute + kPutOffMinutes);
+Request Scheduler::Next(const Clocks& c) const {
+    if (announced_.request.Valid()) {
+        Request r = announced_.request;
+        r.atMinute = MinuteOf(NowMs(c) + MsUntilMade(c));
+        return r;
+    }
+    Request r = FirstOfBoth(c);
+    if (!r.Valid()) return r;
+    // Not announced yet: made a minute after its notice at the earliest.
+    r.atMinute = MinuteOf(NowMs(c) + std::max(DueMs(r, c).value_or(kNoticeMs), kNoticeMs));
+    return r;
 }
 
-std::int64_t Scheduler::HiddenWakeDelayMs(const LocalDateTime& now, int millisecond, const RunningTime& running) const {
-    const std::int64_t intoMinute = std::min(now.second, 59) * 1000 + std::clamp(millisecond, 0, 999);
+bool Scheduler::MayCancel(const Request& shown) const {
+    const Request& r = announced_.request;
+    return shown.SameAs(r) && (r.kinds & state(r.action).schedules.lockedKinds) == 0;
+}
+
+bool Scheduler::Skip(ActionState& s, const Request& r, const Clocks& c) {
+    AddOnce(s.record.cancelledMinutes, r.minute);
+    EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.minute; });
+    if ((r.kinds & kBootBit) && c.running) s.record.cancelledBoot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
+    return true;
+}
+
+bool Scheduler::Cancel(const Request& shown, const Clocks& c) {
+    if (!MayCancel(shown)) return false;
+    const Request r = announced_.request;
+    announced_ = Announcement{};
+    return Skip(state(r.action), r, c);
+}
+
+bool Scheduler::PutOff(const Request& shown, const Clocks& c) {
+    if (!MayCancel(shown)) return false;
+    const Request r = announced_.request;
+    ActionState& s = state(r.action);
+    HeldRequest held;
+    held.minute = MinuteOf(NowMs(c) + MsUntilMade(c)) + kPutOffMinutes;
+    if (r.kinds & kAllKindBits) {
+        held.origin.minute = r.minute;
+        held.origin.kinds = r.kinds & kAllKindBits;
+        if ((r.kinds & kBootBit) && c.running) held.origin.boot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
+    } else if (const HeldRequest* from = HeldAt(s.record, r.minute)) {
+        held.origin = from->origin;
+    }
+    announced_ = Announcement{};
+    Skip(s, r, c);
+    if (!HeldAt(s.record, held.minute)) s.record.held.push_back(held);
+    return true;
+}
+
+void Scheduler::Woke() { announced_ = Announcement{}; }
+
+std::int64_t Scheduler::WakeDelayMs(const Clocks& c) const {
+    const std::int64_t intoMinute = std::min(c.now.second, 59) * 1000 + std::clamp(c.millisecond, 0, 999);
     std::int64_t delay = kMinuteMs - intoMinute + kWakeMarginMs;
+    if (announced_.request.Valid()) {
+        // The countdown shows seconds; its last tick lands just after the moment the request is made.
+        return std::clamp<std::int64_t>(MsUntilMade(c) + kWakeMarginMs, kWakeMarginMs, 1000);
+    }
+    if (!c.running) return delay;
     for (const ActionState* s : {&shutdown_, &restart_}) {
-        const std::optional<std::int64_t> bootDue = BootDueMs(*s, running);
-        if (!bootDue) continue;
-        const std::int64_t dueMs = *bootDue;
-        if (dueMs > kMinuteMs) {
-            delay = std::min(delay, dueMs - kMinuteMs + kWakeMarginMs);
-        } else if (dueMs > 0) {
-            delay = std::min(delay, dueMs + kWakeMarginMs);
-        }
+        if (!s->inForce.boot) continue;
+        const std::int64_t dueMs = static_cast<std::int64_t>(s->inForce.bootMinutes) * kMinuteMs -
+                                   static_cast<std::int64_t>(c.running->ms);
+        if (dueMs > kNoticeMs) delay = std::min(delay, dueMs - kNoticeMs + kWakeMarginMs);
     }
     return delay;
 }
 
-void Scheduler::RestoreSkips(PowerAction action, const std::vector<std::int64_t>& minutes,
-                             const std::optional<BootSkip>& boot) {
+void Scheduler::Restore(PowerAction action, const ActionRecord& record, const Clocks& c) {
     ActionState& s = state(action);
-    for (std::int64_t m : minutes) AddOnce(s.skippedMinutes, m);
-    if (boot) s.bootSkip = boot;
+    const std::int64_t current = MinuteIndex(c.now);
+    for (std::int64_t m : record.cancelledMinutes) {
+        if (m >= current - kKeepMinutes && m <= current + kKeepMinutes) AddOnce(s.record.cancelledMinutes, m);
+    }
+    // Without a running time (no minutes-after-start schedule now) it cannot be told whether a value's
+    // start is this one: kept, it covers nothing until such a schedule is back and a tick can tell.
+    if (record.cancelledBoot && record.cancelledBoot->bootMinutes > 0 &&
+        (!c.running || OfThisStart(record.cancelledBoot, *c.running))) {
+        s.record.cancelledBoot = record.cancelledBoot;
+    }
+    for (const HeldRequest& h : record.held) {
+        if (h.minute < current || h.minute > current + kKeepMinutes || HeldAt(s.record, h.minute)) continue;
+        if (!OriginMade(s.inForce, s.schedules.set, h.origin)) continue;
+        if ((h.origin.kinds & kBootBit) && (!c.running || !OfThisStart(h.origin.boot, *c.running))) continue;
+        s.record.held.push_back(h);
+    }
 }
 
 // The records are only ever the program's own: <charconv> reads and writes them without the C
 // runtime's scanf, which alone would add more to the program than this whole file.
-std::string SkippedMinutesText(const std::vector<std::int64_t>& minutes) {
+namespace {
+
+template <typename T>
+void AppendNumber(std::string& text, T value) {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void AppendBoot(std::string& text, const BootSkip& boot) {
+    AppendNumber(text, boot.bootMinutes);
+    text += '@';
+    AppendNumber(text, boot.switchedOnTickMs);
+}
+
+// Reads one number at `p`, and moves `p` past it; false for anything else.
+template <typename T>
+bool ReadNumber(const char*& p, const char* last, T& value) {
+    if (p == last || *p < '0' || *p > '9') return false;  // no sign, no blank
+    const auto [at, error] = std::from_chars(p, last, value);
+    if (error != std::errc()) return false;
+    p = at;
+    return true;
+}
+
+bool Expect(const char*& p, const char* last, char c) {
+    if (p == last || *p != c) return false;
+    ++p;
+    return true;
+}
+
+bool ReadBoot(const char*& p, const char* last, BootSkip& boot) {
+    return ReadNumber(p, last, boot.bootMinutes) && boot.bootMinutes > 0 && Expect(p, last, '@') &&
+           ReadNumber(p, last, boot.switchedOnTickMs);
+}
+
+constexpr char kRecordVersion[] = "1;";
+
+}  // namespace
+
+std::string RecordText(const ActionRecord& record) {
     std::string text;
-    for (std::int64_t m : minutes) {
-        char digits[24];
-        char* end = std::to_chars(digits, digits + sizeof digits, m).ptr;
-        if (!text.empty()) text += ',';
-        text.append(digits, end);
+    auto next = [&text] { text += text.empty() ? kRecordVersion : ","; };
+    for (std::int64_t m : record.cancelledMinutes) {
+        next();
+        text += 'C';
+        AppendNumber(text, m);
+    }
+    if (record.cancelledBoot) {
+        next();
+        text += 'B';
+        AppendBoot(text, *record.cancelledBoot);
+    }
+    for (const HeldRequest& h : record.held) {
+        next();
+        text += 'P';
+        AppendNumber(text, h.minute);
+        text += '=';
+        AppendNumber(text, h.origin.minute);
+        text += ':';
+        AppendNumber(text, h.origin.kinds);
+        if (h.origin.kinds & kBootBit) {
+            text += ':';
+            AppendBoot(text, h.origin.boot);
+        }
     }
     return text;
 }
 
-std::vector<std::int64_t> ParseSkippedMinutes(const std::string& text) {
-    std::vector<std::int64_t> minutes;
+std::optional<ActionRecord> ParseRecord(const std::string& text) {
     const char* p = text.data();
     const char* const last = p + text.size();
-    while (p != last) {
-        std::int64_t m = 0;
-        const auto [at, error] = std::from_chars(p, last, m);
-        if (error != std::errc() || m < 0) return {};
-        minutes.push_back(m);
-        if (at == last) break;
-        // One comma between two numbers, nothing else.
-        if (*at != ',' || at + 1 == last) return {};
-        p = at + 1;
+    for (const char* v = kRecordVersion; *v; ++v) {
+        if (!Expect(p, last, *v)) return std::nullopt;
     }
-    return minutes;
-}
-
-std::string BootSkipText(const BootSkip& skip) {
-    char text[48];
-    char* end = std::to_chars(text, text + sizeof text, skip.bootMinutes).ptr;
-    *end++ = '@';
-    end = std::to_chars(end, text + sizeof text, skip.switchedOnTickMs).ptr;
-    return std::string(text, end);
-}
-
-std::optional<BootSkip> ParseBootSkip(const std::string& text) {
-    const char* const last = text.data() + text.size();
-    BootSkip skip;
-    const auto [at, minutesError] = std::from_chars(text.data(), last, skip.bootMinutes);
-    if (minutesError != std::errc() || skip.bootMinutes <= 0 || at == last || *at != '@') return std::nullopt;
-    const auto [end, startError] = std::from_chars(at + 1, last, skip.switchedOnTickMs);
-    if (startError != std::errc() || end != last) return std::nullopt;
-    return skip;
+    ActionRecord record;
+    while (p != last) {
+        const char kind = *p++;
+        if (kind == 'C') {
+            std::int64_t m = 0;
+            if (!ReadNumber(p, last, m)) return std::nullopt;
+            AddOnce(record.cancelledMinutes, m);
+        } else if (kind == 'B') {
+            BootSkip boot;
+            if (record.cancelledBoot || !ReadBoot(p, last, boot)) return std::nullopt;
+            record.cancelledBoot = boot;
+        } else if (kind == 'P') {
+            HeldRequest h;
+            if (!ReadNumber(p, last, h.minute) || !Expect(p, last, '=') || !ReadNumber(p, last, h.origin.minute) ||
+                !Expect(p, last, ':') || !ReadNumber(p, last, h.origin.kinds)) {
+                return std::nullopt;
+            }
+            if (h.origin.kinds == 0 || (h.origin.kinds & ~kAllKindBits) != 0) return std::nullopt;
+            if ((h.origin.kinds & kBootBit) && !(Expect(p, last, ':') && ReadBoot(p, last, h.origin.boot))) {
+                return std::nullopt;
+            }
+            record.held.push_back(h);
+        } else {
+            return std::nullopt;
+        }
+        // One comma between two entries, nothing else.
+        if (p != last && (!Expect(p, last, ',') || p == last)) return std::nullopt;
+    }
+    return record;
 }
 
 }  // namespace ts

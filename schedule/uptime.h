@@ -18,22 +18,24 @@ struct UptimeReadings {
     std::optional<std::uint64_t> unbiasedMs;     // QueryUnbiasedInterruptTime: the same without sleep and hibernation
     std::optional<std::uint64_t> lastWakeMs;     // interrupt time at the last wake; 0 when none since the kernel started
     std::optional<std::uint64_t> lastSleepMs;    // interrupt time at the last sleep; 0 when none
-    std::optional<std::uint64_t> resumeTickMs;   // tickMs when this process last heard of a resume
+    std::optional<std::uint64_t> resumeTickMs;   // tickMs when this process last heard of a wake
 };
 
 struct RunningTime {
     std::uint64_t ms = 0;  // since the computer was last switched on
     // The tick count at that moment. It names this start of the system: it stays the same while the
-    // computer runs, whatever the wall clock does, and changes with every power-on and wake.
+    // computer runs, whatever the wall clock does, changes with every power-on and wake, and every run of
+    // the program within one start reads the same (see RunningSinceSwitchOn).
     std::uint64_t switchedOnTickMs = 0;
 };
 
-// The shortest running time the readings allow: each reading bounds it from above, and one that does
-// not fit (ahead of the tick count) bounds nothing.
+// The running time the readings allow. Each reading bounds it from above; the shortest wins, since a
+// count too short only delays a request while one too long fires it early. The system's own readings
+// name the start the same in every run of the program; the moment this process heard of a wake is used
+// only where the wake reading is missing, since it comes as late as the devices take to resume.
 RunningTime RunningSinceSwitchOn(const UptimeReadings& readings);
 
-// Whether two readings of the switch-on moment name the same start of the system. The counts behind
-// it step at different rates (the tick count in 10-16 ms steps), so they are not compared exactly.
+// Whether two readings of the switch-on moment name the same start of the system.
 bool SameStartOfSystem(std::uint64_t switchedOnTickMs, std::uint64_t otherSwitchedOnTickMs);
 
 }  // namespace ts

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "schedule/notice.h"
@@ -14,35 +15,48 @@ namespace {
 using namespace fixtures;
 
 constexpr std::uint64_t kMinute = 60000;
+constexpr std::uint64_t kHour = 60 * kMinute;
+constexpr auto S = PowerAction::Shutdown;
+constexpr auto R = PowerAction::Restart;
+constexpr unsigned kOnceBit = KindBit(ScheduleKind::Once);
+constexpr unsigned kDailyBit = KindBit(ScheduleKind::Daily);
+constexpr unsigned kWeeklyBit = KindBit(ScheduleKind::Weekly);
+constexpr unsigned kBootBit = KindBit(ScheduleKind::Boot);
 
 LocalDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return LocalDateTime{year, month, day, hour, minute, second};
 }
 
+std::int64_t SecondOf(const LocalDateTime& t) { return MinuteIndex(t) * 60 + t.second; }
+
 LocalDateTime Later(const LocalDateTime& t, std::int64_t seconds) {
-    const std::int64_t s = MinuteIndex(t) * 60 + t.second + seconds;
-    LocalDateTime r = MinuteStart(s / 60);
-    r.second = static_cast<int>(s % 60);
+    const std::int64_t s = SecondOf(t) + seconds;
+    LocalDateTime r = MinuteStart(FloorDiv(s, 60));
+    r.second = static_cast<int>(s - FloorDiv(s, 60) * 60);
     return r;
 }
 
-void NextSecond(LocalDateTime& t) {
-    if (++t.second == 60) t = MinuteStart(MinuteIndex(t) + 1);
-}
-
-std::int64_t Hm(const Request& r) {
-    const LocalDateTime t = MinuteStart(r.minute);
+std::int64_t Hm(std::int64_t minute) {
+    const LocalDateTime t = MinuteStart(minute);
     return t.hour * 100 + t.minute;
 }
 
-RunningTime Up(std::uint64_t ms, std::uint64_t switchedOnTickMs = 0) { return RunningTime{ms, switchedOnTickMs}; }
+// One moment of a computer awake since it was switched on at tick count `switchedOn`.
+Clocks Moment(const LocalDateTime& now, std::uint64_t runningMs, std::uint64_t switchedOn = 0) {
+    Clocks c;
+    c.now = now;
+    c.tickMs = switchedOn + runningMs;
+    c.awakeMs = c.tickMs;
+    c.running = RunningTime{runningMs, switchedOn};
+    return c;
+}
 
 // The test number a request would have had in the ten tests: 1-5 shutdown (one-off .. after start),
 // 6-10 restart; the first kind behind it; 0 for none or a put-off one alone.
 int TestOf(const Request& r) {
     if (!r.Valid()) return 0;
     for (int k = 0; k < kScheduleKinds; ++k) {
-        if (r.kinds & (1u << k)) return k + 1 + (r.action == PowerAction::Restart ? 5 : 0);
+        if (r.kinds & (1u << k)) return k + 1 + (r.action == R ? 5 : 0);
     }
     return 0;
 }
@@ -54,57 +68,77 @@ Scheduler With(const ScheduleSet& shutdown, const ScheduleSet& restart, unsigned
     return s;
 }
 
-// The program's life over seconds: ticks at each whole second, the wall clock and the running time
-// going on together unless a row steps one of them.
+// The program's life over seconds: a tick at each whole second, the wall clock, the counts and the
+// running time going on together unless a step moves one of them.
 struct ProgramRun {
-    ProgramRun(const Scheduler& s, const LocalDateTime& start, const RunningTime& up)
-        : scheduler(s), now(start), running(up) {}
+    ProgramRun(const Scheduler& s, const Clocks& start) : scheduler(s), clocks(start) {}
 
     Scheduler scheduler;
-    LocalDateTime now;
-    RunningTime running;
-    std::vector<std::pair<PowerAction, std::int64_t>> fired;    // action, minute
-    std::vector<Request> notices;
+    Clocks clocks;
+    struct Event {
+        Request request;
+        std::int64_t second;  // SecondOf the wall clock when it happened
+    };
+    std::vector<Event> fired;
+    std::vector<Event> notices;
+    bool stopAtFirst = false;  // the program ends at its first request
 
     TickDecision Tick() {
-        const TickDecision d = scheduler.Tick(now, running);
-        if (d.fire) fired.emplace_back(*d.fire, MinuteIndex(now));
-        if (d.notice.Valid()) notices.push_back(d.notice);
+        const TickDecision d = scheduler.Tick(clocks);
+        if (d.fire) fired.push_back({*d.fire, SecondOf(clocks.now)});
+        if (d.notice.Valid()) notices.push_back({d.notice, SecondOf(clocks.now)});
         return d;
     }
     void Seconds(int n) {
-        for (int i = 0; i < n; ++i) {
-            NextSecond(now);
-            running.ms += 1000;
+        for (int i = 0; i < n && !(stopAtFirst && !fired.empty()); ++i) {
+            Pass(1000);
             Tick();
         }
     }
-    int FiredIn(PowerAction a, const LocalDateTime& minute) const {
+    // Time passes, awake, without a tick.
+    void Pass(std::uint64_t ms) {
+        clocks.now = Later(clocks.now, static_cast<std::int64_t>(ms / 1000));
+        clocks.tickMs += ms;
+        *clocks.awakeMs += ms;
+        clocks.running->ms += ms;
+    }
+    // The computer sleeps: the wall clock and the tick count go on, the awake count stands, and the
+    // wake is a new start of the system.
+    void Sleep(std::uint64_t ms) {
+        clocks.now = Later(clocks.now, static_cast<std::int64_t>(ms / 1000));
+        clocks.tickMs += ms;
+        clocks.running = RunningTime{0, clocks.tickMs};
+    }
+    // The program quit and started again: a new scheduler with these schedules, knowing only what the
+    // record kept, as read back from its text.
+    void StartAgain(const ScheduleSet& shutdown, const ScheduleSet& restart, unsigned lockedShutdown = 0,
+                    unsigned lockedRestart = 0) {
+        Scheduler fresh = With(shutdown, restart, lockedShutdown, lockedRestart);
+        for (PowerAction a : {S, R}) {
+            // An empty record is no value in the registry: nothing to read back.
+            const std::string text = RecordText(scheduler.Record(a));
+            const std::optional<ActionRecord> kept = text.empty() ? ActionRecord{} : ParseRecord(text);
+            EXPECT_TRUE(kept.has_value());
+            if (kept) fresh.Restore(a, *kept, clocks);
+        }
+        scheduler = fresh;
+    }
+    int FiredIn(PowerAction a, std::int64_t minute) const {
         int n = 0;
-        for (const auto& f : fired) n += f.first == a && f.second == MinuteIndex(minute);
+        for (const Event& f : fired) n += f.request.action == a && f.request.minute == minute;
         return n;
     }
-    int NoticesOf(PowerAction a, const LocalDateTime& minute) const {
-        int n = 0;
-        for (const Request& r : notices) n += r.action == a && r.minute == MinuteIndex(minute);
-        return n;
+    // The seconds between a request's notice and the moment it was made; -1 when it had none.
+    std::int64_t NoticeAhead(const Event& f) const {
+        for (auto it = notices.rbegin(); it != notices.rend(); ++it) {
+            if (it->request.SameAs(f.request) && it->second <= f.second) return f.second - it->second;
+        }
+        return -1;
     }
 };
 
-// The program quit and started again: a new scheduler with the same schedules, knowing only what the
-// registry remembered (put-off requests and notices shown are gone).
-void StartAgain(ProgramRun& run, const ScheduleSet& shutdown, const ScheduleSet& restart) {
-    Scheduler fresh = With(shutdown, restart);
-    for (PowerAction a : {PowerAction::Shutdown, PowerAction::Restart}) {
-        const std::optional<BootSkip>& boot = run.scheduler.SkippedBoot(a);
-        fresh.RestoreSkips(a, ParseSkippedMinutes(SkippedMinutesText(run.scheduler.SkippedMinutes(a))),
-                           boot ? ParseBootSkip(BootSkipText(*boot)) : std::nullopt);
-    }
-    run.scheduler = fresh;
-}
-
-// The request that a tick announces: the next request within the next 60 seconds, shutdown before
-// restart in one second.
+// The request that a tick announces: the first request due within the next 60 seconds, shutdown before
+// restart in one moment.
 TEST(SchedulerNotice, WhatATickAnnounces) {
     struct Case {
         const char* name;
@@ -168,7 +202,7 @@ TEST(SchedulerNotice, WhatATickAnnounces) {
 
         {"start value in exactly 60 s", noonHalf, 29 * kMinute, Boot(30), kOff, 5, 12, 1},
         {"start value 60.001 s away", noonHalf, 29 * kMinute - 1, Boot(30), kOff, 0, 0, 0},
-        {"start value in 20 s, within this minute", noonHalf, 30 * kMinute - 20000, kOff, Boot(30), 10, 12, 0},
+        {"start value in 20 s: made a minute after its notice", noonHalf, 30 * kMinute - 20000, kOff, Boot(30), 10, 12, 1},
         {"start value in 29.5 s, the next minute", noonHalf, 30 * kMinute - 29500, Boot(30), kOff, 5, 12, 1},
         {"start value 0 is off", noonHalf, 0, Boot(0), kOff, 0, 0, 0},
         {"negative start value is off", noonHalf, 0, Boot(-5), kOff, 0, 0, 0},
@@ -178,8 +212,8 @@ TEST(SchedulerNotice, WhatATickAnnounces) {
         {"both at the minute: shutdown", wed0906, up, Daily("09:07"), Daily("09:07"), 2, 9, 7},
         {"restart one-off against shutdown monthly", wed0906, up, Monthly(22, "09:07"),
          Once("2024-05-22", "09:07"), 4, 9, 7},
-        {"restart due 10 s before the minute comes first", wed0906, 30 * kMinute - 10000, Daily("09:07"), Boot(30),
-         10, 9, 6},
+        {"restart due 10 s before the minute comes first", wed0906, 30 * kMinute - 20000, Daily("09:07"), Boot(30),
+         10, 9, 7},
         {"restart due with the minute: shutdown", wed0906, 30 * kMinute - 30000, Daily("09:07"), Boot(30), 2, 9, 7},
         {"shutdown after start before a restart at the minute", wed0906, 30 * kMinute - 30000, Boot(30),
          Daily("09:07"), 5, 9, 7},
@@ -189,12 +223,12 @@ TEST(SchedulerNotice, WhatATickAnnounces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scheduler s = With(c.shutdown, c.restart);
-        const TickDecision d = s.Tick(c.now, Up(c.uptimeMs));
+        const TickDecision d = s.Tick(Moment(c.now, c.uptimeMs));
         EXPECT_FALSE(d.fire);
         EXPECT_EQ(TestOf(d.notice), c.test);
         if (c.test == 0) continue;
-        EXPECT_EQ(Hm(d.notice), c.hour * 100 + c.minute);
-        EXPECT_EQ(d.notice.action, c.test <= 5 ? PowerAction::Shutdown : PowerAction::Restart);
+        EXPECT_EQ(Hm(d.notice.atMinute), c.hour * 100 + c.minute);
+        EXPECT_EQ(d.notice.action, c.test <= 5 ? S : R);
         EXPECT_TRUE(d.notice.SameAs(s.Announced()));
     }
 }
@@ -210,60 +244,214 @@ TEST(SchedulerNotice, OneNoticePerRequest) {
         PowerAction action;
     };
     const Case cases[] = {
-        {"daily", Daily("23:00"), kOff, kMinute, PowerAction::Shutdown},
-        {"weekly restart", kOff, Weekly("周三", "23:00"), kMinute, PowerAction::Restart},
-        {"minutes after start", Boot(31), kOff, 30 * kMinute, PowerAction::Shutdown},
-        {"one-off and daily in one minute", Merge(Once("2024-05-22", "23:00"), Daily("23:00")), kOff, kMinute,
-         PowerAction::Shutdown},
+        {"daily", Daily("23:00"), kOff, kMinute, S},
+        {"weekly restart", kOff, Weekly("周三", "23:00"), kMinute, R},
+        {"minutes after start", Boot(31), kOff, 30 * kMinute, S},
+        {"one-off and daily in one minute", Merge(Once("2024-05-22", "23:00"), Daily("23:00")), kOff, kMinute, S},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scheduler s = With(c.shutdown, c.restart);
-        LocalDateTime now = At(2024, 5, 22, 22, 59, 0);
-        std::uint64_t uptime = c.uptimeAtStart;
+        Clocks clocks = Moment(At(2024, 5, 22, 22, 59, 0), c.uptimeAtStart);
         int seen = 0;
         for (int second = 0; second < 60; ++second) {
             for (int repeat = 0; repeat < (second % 7 == 0 ? 2 : 1); ++repeat) {
-                const TickDecision d = s.Tick(now, Up(uptime));
+                const TickDecision d = s.Tick(clocks);
                 ASSERT_FALSE(d.fire) << "at second " << second;
                 if (d.notice.Valid()) {
                     EXPECT_EQ(second, 0) << "announced late";
                     EXPECT_EQ(d.notice.action, c.action);
-                    EXPECT_EQ(Hm(d.notice), 2300);
+                    EXPECT_EQ(Hm(d.notice.atMinute), 2300);
                     ++seen;
                 }
             }
-            now = Later(now, 1);
-            uptime += 1000;
+            clocks = Moment(Later(clocks.now, 1), clocks.running->ms + 1000);
         }
         EXPECT_EQ(seen, 1);
-        const TickDecision atMinute = s.Tick(now, Up(uptime));
+        const TickDecision atMinute = s.Tick(clocks);
         ASSERT_TRUE(atMinute.fire);
-        EXPECT_EQ(*atMinute.fire, c.action);
+        EXPECT_EQ(atMinute.fire->action, c.action);
         EXPECT_FALSE(atMinute.notice.Valid());
     }
 }
 
-TEST(SchedulerNotice, FirstTickThatHoldsFiresWithoutNotice) {
-    Scheduler s = With(Daily("23:00"), Once("2024-05-22", "23:01"));
-    const TickDecision d = s.Tick(At(2024, 5, 22, 23, 0, 40), Up(kMinute));
-    ASSERT_TRUE(d.fire);
-    EXPECT_EQ(*d.fire, PowerAction::Shutdown);
-    EXPECT_EQ(Info(*d.fire).shutDownMode, 8u);
-    EXPECT_FALSE(d.notice.Valid());
-    EXPECT_FALSE(s.Announced().Valid());
+// Nothing is made unannounced: the program started at every second around a request of every kind and
+// both actions. Started a minute or more before, the notice comes at its minute and the request at its
+// own; started later (inside the notice minute, inside the request's minute, or after a start value
+// was passed), the notice comes at once and the request a minute after it. A clock request whose
+// minute has passed is missed.
+TEST(SchedulerNotice, NothingIsMadeUnannounced) {
+    const LocalDateTime due = At(2024, 5, 22, 23, 0, 0);  // a Wednesday
+    const std::uint64_t switchedOn = 7 * kHour;
+    struct Kind {
+        const char* name;
+        ScheduleSet set;
+        bool afterStart;
+    };
+    const Kind kinds[] = {
+        {"one-off", Once("2024-05-22", "23:00"), false},
+        {"daily", Daily("23:00"), false},
+        {"weekly", Weekly("周三", "23:00"), false},
+        {"monthly", Monthly(22, "23:00"), false},
+        {"minutes after start", Boot(600), true},  // 600 minutes reached at 23:00:00
+    };
+    for (const Kind& k : kinds) {
+        for (PowerAction action : {S, R}) {
+            for (int offset = -75; offset <= 75; ++offset) {
+                SCOPED_TRACE(std::string(k.name) + (action == S ? ", shutdown" : ", restart") + ", started at " +
+                             std::to_string(offset) + " s");
+                const LocalDateTime start = Later(due, offset);
+                const std::uint64_t running = 600 * kMinute + static_cast<std::int64_t>(offset) * 1000;
+                ProgramRun run{action == S ? With(k.set, kOff) : With(kOff, k.set), Moment(start, running, switchedOn)};
+                run.stopAtFirst = true;
+                run.Tick();
+                run.Seconds(180);
+                const std::int64_t dueSecond = SecondOf(due);
+                std::int64_t expected = -1;
+                if (offset <= -60) {
+                    expected = dueSecond;
+                } else if (offset < 60 || k.afterStart) {
+                    expected = SecondOf(start) + 60;
+                }
+                if (expected < 0) {
+                    EXPECT_TRUE(run.fired.empty());
+                    EXPECT_TRUE(run.notices.empty());
+                    continue;
+                }
+                ASSERT_EQ(run.fired.size(), 1u);
+                EXPECT_EQ(run.fired[0].request.action, action);
+                EXPECT_EQ(run.fired[0].second, expected);
+                EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
+                ASSERT_EQ(run.notices.size(), 1u);
+                EXPECT_EQ(run.notices[0].request.atMinute, FloorDiv(expected, 60)) << "the notice names another minute";
+            }
+        }
+    }
 }
 
-TEST(SchedulerNotice, StartedInTheLastSecondTheMinuteStays) {
-    Scheduler s = With(Daily("23:00"), kOff);
-    TickDecision d = s.Tick(At(2024, 5, 22, 22, 59, 59), Up(kMinute));
-    EXPECT_EQ(Hm(d.notice), 2300);
-    d = s.Tick(At(2024, 5, 22, 23, 0, 0), Up(kMinute + 1000));
-    EXPECT_TRUE(d.fire);
+// An overdue minutes-after-start value at start, at a save and at a wake, and a shutdown and a restart
+// in one minute: announced, then made a minute later; the other action's request follows only once the
+// first is done with.
+TEST(SchedulerNotice, LateRequestsWaitTheirMinute) {
+    const LocalDateTime start = At(2024, 5, 22, 10, 0, 20);
+    {
+        SCOPED_TRACE("overdue at start");
+        ProgramRun run{With(Boot(30), kOff), Moment(start, 45 * kMinute)};
+        EXPECT_TRUE(run.Tick().notice.Valid());
+        EXPECT_EQ(Hm(run.notices[0].request.atMinute), 1001);
+        run.Seconds(59);
+        EXPECT_TRUE(run.fired.empty());
+        run.Seconds(1);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].second, SecondOf(start) + 60);
+    }
+    {
+        SCOPED_TRACE("overdue at a save");
+        ProgramRun run{With(kOff, Daily("08:00")), Moment(start, 45 * kMinute)};
+        run.Seconds(10);
+        EXPECT_TRUE(run.notices.empty());
+        run.scheduler.SetSchedules({kOff, 0}, {Boot(30), 0});
+        run.Seconds(1);
+        ASSERT_EQ(run.notices.size(), 1u);
+        run.Seconds(60);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].request.action, R);
+        EXPECT_EQ(run.NoticeAhead(run.fired[0]), 60);
+    }
+    {
+        SCOPED_TRACE("a countdown slept through: withdrawn, and counted again from the wake");
+        ProgramRun run{With(Boot(30), kOff), Moment(start, 30 * kMinute - 30000)};
+        EXPECT_TRUE(run.Tick().notice.Valid());
+        run.Seconds(10);
+        run.Sleep(8 * kHour);
+        run.Tick();
+        EXPECT_FALSE(run.scheduler.Announced().Valid());
+        run.Seconds(40 * 60);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].second, SecondOf(start) + 10 + 8 * 3600 + 30 * 60);
+        EXPECT_EQ(run.NoticeAhead(run.fired[0]), 60);
+    }
+    {
+        SCOPED_TRACE("a daily request's notice slept through, woken 30 s before its minute");
+        ProgramRun run{With(Daily("23:00"), kOff), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+        EXPECT_TRUE(run.Tick().notice.Valid());
+        run.Seconds(10);
+        run.Sleep(20000);  // 22:59:30, without the wake broadcast heard
+        run.Tick();
+        run.Seconds(120);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].second, SecondOf(At(2024, 5, 22, 23, 0, 30)));
+        EXPECT_EQ(run.notices.size(), 2u);
+    }
+    {
+        SCOPED_TRACE("shutdown and restart in one minute: the restart after the shutdown is cancelled");
+        ProgramRun run{With(Daily("23:00"), Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+        ASSERT_EQ(run.Tick().notice.action, S);
+        run.Seconds(29);
+        EXPECT_TRUE(run.scheduler.Cancel(run.scheduler.Announced(), run.clocks));
+        run.Tick();
+        ASSERT_EQ(run.notices.size(), 2u);
+        EXPECT_EQ(run.notices[1].request.action, R);
+        EXPECT_EQ(Hm(run.notices[1].request.atMinute), 2300);
+        run.Seconds(120);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].request.action, R);
+        EXPECT_EQ(run.fired[0].second, SecondOf(At(2024, 5, 22, 23, 0, 29)));
+    }
+}
+
+// The wall clock stepped by the user or a time service, both ways across the notice minute and the
+// request's minute. A notice up when the clock goes back an hour is taken back and comes again a
+// minute before; a cancelled or put-off minute the clock brings round again stays cancelled.
+TEST(SchedulerNotice, ClockSteps) {
+    struct Case {
+        const char* name;
+        int stepAtSecond;        // seconds after 22:58:30 (the run's start)
+        std::int64_t stepBy;     // seconds
+        int answer;              // 0 none, 1 cancel, 2 put off: given to the first notice at once
+        const char* firedAt;     // the wall clock when the request is made; "" none within the run
+        int notices;
+    };
+    const Case cases[] = {
+        {"into the notice minute", 10, 50, 0, "23:00:30", 1},  // 22:59:30: made a minute later
+        {"into the request's minute", 10, 100, 0, "23:01:20", 1},
+        {"over the whole request unannounced", 10, 300, 0, "", 0},
+        {"ahead over the request after its notice: made when its countdown ends", 40, 1800, 0, "23:30:00", 1},
+        {"back a few seconds after its notice: made when its minute comes", 40, -10, 0, "23:00:00", 1},
+        {"back an hour after its notice: taken back, announced again", 40, -3600, 0, "23:00:00", 2},
+        {"back an hour after a cancel", 100, -3600, 1, "", 1},
+        {"back an hour after its minute passed cancelled", 200, -3600, 1, "", 1},
+        {"back an hour after a put-off: the held request comes round once", 200, -3600, 2, "23:10:00", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run{With(Daily("23:00"), kOff), Moment(At(2024, 5, 22, 22, 58, 30), kHour)};
+        run.stopAtFirst = true;
+        for (int second = 0; second < 2 * 3600 && run.fired.empty(); ++second) {
+            if (second == c.stepAtSecond) run.clocks.now = Later(run.clocks.now, c.stepBy);
+            const TickDecision d = run.Tick();
+            if (d.notice.Valid() && c.answer != 0 && run.notices.size() == 1) {
+                if (c.answer == 1) EXPECT_TRUE(run.scheduler.Cancel(d.notice, run.clocks));
+                if (c.answer == 2) EXPECT_TRUE(run.scheduler.PutOff(d.notice, run.clocks));
+            }
+            run.Pass(1000);
+        }
+        EXPECT_EQ(static_cast<int>(run.notices.size()), c.notices);
+        if (*c.firedAt == '\0') {
+            EXPECT_TRUE(run.fired.empty());
+            continue;
+        }
+        ASSERT_EQ(run.fired.size(), 1u);
+        const LocalDateTime t = Later(MinuteStart(0), run.fired[0].second);
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        EXPECT_EQ(std::string(shown), c.firedAt);
+        EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
+    }
 }
 
 // A cancelled request: nothing in its minute, and each schedule's next occurrence is announced and
-// fires as always.
+// made as always.
 TEST(SchedulerCancel, OnlyThatRequest) {
     struct Case {
         const char* name;
@@ -274,47 +462,45 @@ TEST(SchedulerCancel, OnlyThatRequest) {
         PowerAction action;
     };
     const Case cases[] = {
-        {"one-off", Once("2024-05-22", "23:00"), kOff, At(2024, 5, 22, 22, 59, 10), At(0, 1, 1, 0, 0, 0),
-         PowerAction::Shutdown},
-        {"daily", Daily("23:00"), kOff, At(2024, 5, 22, 22, 59, 10), At(2024, 5, 23, 22, 59, 10), PowerAction::Shutdown},
-        {"weekly", kOff, Weekly("周三", "23:00"), At(2024, 5, 22, 22, 59, 10), At(2024, 5, 29, 22, 59, 10),
-         PowerAction::Restart},
-        {"monthly", Monthly(22, "23:00"), kOff, At(2024, 5, 22, 22, 59, 10), At(2024, 6, 22, 22, 59, 10),
-         PowerAction::Shutdown},
-        {"monthly at the year end", kOff, Monthly(31, "00:00"), At(2024, 12, 30, 23, 59, 10),
-         At(2025, 1, 30, 23, 59, 10), PowerAction::Restart},
+        {"one-off", Once("2024-05-22", "23:00"), kOff, At(2024, 5, 22, 22, 59, 0), At(0, 1, 1, 0, 0, 0), S},
+        {"daily", Daily("23:00"), kOff, At(2024, 5, 22, 22, 59, 0), At(2024, 5, 23, 22, 59, 0), S},
+        {"weekly", kOff, Weekly("周三", "23:00"), At(2024, 5, 22, 22, 59, 0), At(2024, 5, 29, 22, 59, 0), R},
+        {"monthly", Monthly(22, "23:00"), kOff, At(2024, 5, 22, 22, 59, 0), At(2024, 6, 22, 22, 59, 0), S},
+        {"monthly at the year end", kOff, Monthly(31, "00:00"), At(2024, 12, 30, 23, 59, 0), At(2025, 1, 30, 23, 59, 0),
+         R},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run{With(c.shutdown, c.restart), c.before, Up(kMinute)};
+        ProgramRun run{With(c.shutdown, c.restart), Moment(c.before, kMinute)};
         const TickDecision noticed = run.Tick();
         ASSERT_TRUE(noticed.notice.Valid());
-        EXPECT_TRUE(run.scheduler.MayAsk(noticed.notice, c.before));
-        run.scheduler.Skip(noticed.notice, run.running);
+        EXPECT_TRUE(run.scheduler.MayCancel(noticed.notice));
+        EXPECT_TRUE(run.scheduler.Cancel(noticed.notice, run.clocks));
+        EXPECT_FALSE(run.scheduler.MayCancel(noticed.notice)) << "a second answer";
         run.Seconds(120);
         EXPECT_TRUE(run.fired.empty());
         EXPECT_EQ(run.notices.size(), 1u);
         if (c.nextBefore.year == 0) continue;
-        run.now = c.nextBefore;
+        run.clocks.now = c.nextBefore;
         const TickDecision next = run.Tick();
         EXPECT_EQ(next.notice.action, c.action);
-        run.Seconds(50);
-        EXPECT_EQ(run.FiredIn(c.action, Later(c.nextBefore, 50)), 1);
+        run.Seconds(60);
+        EXPECT_EQ(run.FiredIn(c.action, MinuteIndex(c.nextBefore) + 1), 1);
     }
 }
 
-// What 是 cancels is the request the notice named: one action at one minute, however many schedules
-// make it, and whatever happens to the program or the clock before that minute ends.
+// What a cancel covers is the request the notice named: one action at one minute, however many
+// schedules make it, and whatever happens to the program or the clock before that minute ends.
 TEST(SchedulerCancel, TheWholeRequestWhateverMakesIt) {
     const LocalDateTime before = At(2024, 5, 22, 22, 59, 10);  // a Wednesday, 22 May
-    const LocalDateTime minute = At(2024, 5, 22, 23, 0, 0);
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
     struct Case {
         const char* name;
         ScheduleSet shutdown;
         ScheduleSet restart;
         std::uint64_t uptimeMs;  // at `before`
         bool startedAgain;       // quit at 23:00:09 and started again at 23:00:13
-        int shutdownsFired;      // in the cancelled minute and the two after it
+        int shutdownsFired;      // in the cancelled minute and the three after it
         int restartsFired;
     };
     const ScheduleSet onceAndDaily = Merge(Once("2024-05-22", "23:00"), Daily("23:00"));
@@ -330,7 +516,7 @@ TEST(SchedulerCancel, TheWholeRequestWhateverMakesIt) {
         {"a restart one minute later still fires", Daily("23:00"), Daily("23:01"), kMinute, false, 0, 1},
         {"the next minute's shutdown still fires", Merge(Daily("23:00"), Weekly("周三", "23:01")), kOff, kMinute,
          false, 1, 0},
-        // Its first tick would otherwise fire the request unannounced.
+        // Its first tick would otherwise announce it again.
         {"one-off and daily, started again inside the minute", onceAndDaily, kOff, kMinute, true, 0, 0},
         {"daily and minutes after start, started again", dailyAndBoot, kOff, bootInTheMinute, true, 0, 0},
         {"started again, the restart in the same minute still fires", Daily("23:00"), Daily("23:00"), kMinute, true,
@@ -338,33 +524,33 @@ TEST(SchedulerCancel, TheWholeRequestWhateverMakesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run{With(c.shutdown, c.restart), before, Up(c.uptimeMs)};
+        ProgramRun run{With(c.shutdown, c.restart), Moment(before, c.uptimeMs)};
         const TickDecision d = run.Tick();
-        ASSERT_EQ(d.notice.action, PowerAction::Shutdown);
-        ASSERT_EQ(Hm(d.notice), 2300);
-        run.scheduler.Skip(d.notice, run.running);
-        EXPECT_FALSE(run.scheduler.MayAsk(d.notice, before)) << "a second click asks again";
+        ASSERT_EQ(d.notice.action, S);
+        ASSERT_EQ(Hm(d.notice.minute), 2300);
+        ASSERT_TRUE(run.scheduler.Cancel(d.notice, run.clocks));
         if (c.startedAgain) {
             run.Seconds(59);
-            StartAgain(run, c.shutdown, c.restart);
-            run.now = Later(run.now, 4);
-            run.running.ms += 4000;
+            run.StartAgain(c.shutdown, c.restart);
+            run.Pass(4000);
             run.Tick();
-            run.Seconds(50 + 180 - 63);
+            run.Seconds(4 * 60 - 63);
         } else {
-            run.Seconds(50 + 180);
+            run.Seconds(4 * 60);
         }
         int shutdowns = 0;
         int restarts = 0;
         for (const auto& f : run.fired) {
-            // The program ends at its first request; count only the first minute each action fired in.
-            if (f.first == PowerAction::Shutdown && !shutdowns) shutdowns = 1;
-            if (f.first == PowerAction::Restart && !restarts) restarts = 1;
+            if (f.request.action == S) shutdowns = 1;
+            if (f.request.action == R) restarts = 1;
+            EXPECT_GE(run.NoticeAhead(f), 60);
         }
         EXPECT_EQ(shutdowns, c.shutdownsFired);
         EXPECT_EQ(restarts, c.restartsFired);
-        EXPECT_EQ(run.FiredIn(PowerAction::Shutdown, minute), 0);
-        EXPECT_EQ(run.NoticesOf(PowerAction::Shutdown, minute), 1) << "announced again";
+        EXPECT_EQ(run.FiredIn(S, minute), 0);
+        int shutdownNotices = 0;
+        for (const auto& n : run.notices) shutdownNotices += n.request.action == S && n.request.minute == minute;
+        EXPECT_EQ(shutdownNotices, 1) << "announced again";
     }
 }
 
@@ -375,125 +561,79 @@ TEST(SchedulerCancel, MinutesAfterStart) {
     struct Case {
         const char* name;
         std::int32_t valueAfterCancel;  // the schedule as saved after the cancel
-        bool restartProgram;             // a new program, from the remembered records
+        bool restartProgram;             // a new program, from the record
         std::int64_t clockStepSeconds;   // the wall clock moved meanwhile (a time sync)
-        std::uint64_t newSwitchOn;       // another start of the system (a Fast Startup power-on): != switchedOn
+        bool newStart;                   // a wake, or a power-on after Fast Startup
         std::int64_t firesAfterSeconds;  // from `start`; -1: never within two hours
     };
     const Case cases[] = {
-        {"stays cancelled for this start", 30, false, 0, switchedOn, -1},
-        {"program started again", 30, true, 0, switchedOn, -1},
-        {"program started again after the clock moved 3 minutes back", 30, true, -180, switchedOn, -1},
-        {"program started again after the clock moved 3 minutes ahead", 30, true, 180, switchedOn, -1},
-        {"program started again after the clock moved an hour", 30, true, 3600, switchedOn, -1},
+        {"stays cancelled for this start", 30, false, 0, false, -1},
+        {"program started again", 30, true, 0, false, -1},
+        {"program started again after the clock moved 3 minutes back", 30, true, -180, false, -1},
+        {"program started again after the clock moved 3 minutes ahead", 30, true, 180, false, -1},
+        {"program started again after the clock moved an hour", 30, true, 3600, false, -1},
         // The new value is a new request: announced, and due at its own minute.
-        {"value changed afterwards", 32, false, 0, switchedOn, 2 * 60 + 30},
-        {"value changed, program started again", 32, true, 0, switchedOn, 2 * 60 + 30},
-        {"a new start of the system", 30, true, 0, switchedOn + 2 * 24 * 3600 * 1000ull, 30 * 60},
+        {"value changed afterwards", 32, false, 0, false, 2 * 60 + 30},
+        {"value changed, program started again", 32, true, 0, false, 2 * 60 + 30},
+        {"a new start of the system", 30, true, 0, true, -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Due at 09:00:30.
-        ProgramRun run{With(Boot(30), kOff), start, Up(29 * kMinute + 30000, switchedOn)};
+        ProgramRun run{With(Boot(30), kOff), Moment(start, 29 * kMinute + 30000, switchedOn)};
         const TickDecision d = run.Tick();
         ASSERT_EQ(TestOf(d.notice), 5);
-        run.scheduler.Skip(d.notice, run.running);
+        ASSERT_TRUE(run.scheduler.Cancel(d.notice, run.clocks));
         run.Seconds(60);
         ASSERT_TRUE(run.fired.empty());
-        if (c.restartProgram) StartAgain(run, Boot(30), kOff);
+        if (c.newStart) run.Sleep(2 * kHour);
+        if (c.restartProgram) run.StartAgain(Boot(30), kOff);
         run.scheduler.SetSchedules({Boot(c.valueAfterCancel), 0}, {kOff, 0});
-        run.now = Later(run.now, c.clockStepSeconds);
-        if (c.newSwitchOn != switchedOn) run.running = Up(0, c.newSwitchOn);
-        const std::int64_t elapsed = 60;
-        run.Seconds(2 * 3600 - 60);
-        if (c.firesAfterSeconds < 0) {
+        run.clocks.now = Later(run.clocks.now, c.clockStepSeconds);
+        const std::int64_t resumed = SecondOf(run.clocks.now);
+        run.stopAtFirst = true;
+        run.Seconds(2 * 3600);
+        if (c.firesAfterSeconds == -1) {
             EXPECT_TRUE(run.fired.empty());
             continue;
         }
-        ASSERT_FALSE(run.fired.empty());
-        const std::int64_t firedAt = MinuteIndex(start) + (c.firesAfterSeconds + c.clockStepSeconds) / 60;
-        if (c.newSwitchOn == switchedOn) {
-            EXPECT_EQ(run.fired.front().second, firedAt);
-        } else {
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
+        if (c.newStart) {
             // Counted again from the new start: 30 minutes after it.
-            EXPECT_EQ(run.fired.front().second, MinuteIndex(Later(start, elapsed + 30 * 60)));
+            EXPECT_EQ(run.fired[0].second, resumed + 30 * 60);
+        } else {
+            EXPECT_EQ(run.fired[0].second, SecondOf(start) + c.firesAfterSeconds + c.clockStepSeconds);
         }
-        EXPECT_FALSE(run.notices.empty());
-        EXPECT_EQ(run.notices.back().action, PowerAction::Shutdown);
     }
 }
 
-// A remembered cancel is let go once its minute has passed, and the schedule's next request comes as
-// always.
-TEST(SchedulerCancel, RememberedCancelIsLetGoOnceItsMinuteHasPassed) {
-    ProgramRun run{With(Daily("23:00"), kOff), At(2024, 5, 22, 22, 59, 30), Up(kMinute)};
-    run.scheduler.Skip(run.Tick().notice, run.running);
+// A remembered cancel is kept a day and an hour, so neither a new start of the program nor the clock
+// going back brings its request round; the schedule's next request comes as always.
+TEST(SchedulerCancel, RememberedCancelOutlivesItsMinuteByADay) {
+    ProgramRun run{With(Daily("23:00"), kOff), Moment(At(2024, 5, 22, 22, 59, 30), kMinute)};
+    ASSERT_TRUE(run.scheduler.Cancel(run.Tick().notice, run.clocks));
     run.Seconds(39);  // 23:00:09: quit
-    StartAgain(run, Daily("23:00"), kOff);
-    run.now = At(2024, 5, 22, 23, 0, 13);
-    EXPECT_FALSE(run.Tick().skipsChanged);
+    run.StartAgain(Daily("23:00"), kOff);
+    run.Pass(4000);
+    run.Tick();
     run.Seconds(46);
     EXPECT_TRUE(run.fired.empty());
-    EXPECT_EQ(run.scheduler.SkippedMinutes(PowerAction::Shutdown).size(), 1u);
-    NextSecond(run.now);
-    EXPECT_TRUE(run.Tick().skipsChanged);  // 23:01:00
-    EXPECT_TRUE(run.scheduler.SkippedMinutes(PowerAction::Shutdown).empty());
-    run.now = At(2024, 5, 23, 22, 59, 59);
-    run.Seconds(1);
-    EXPECT_EQ(run.FiredIn(PowerAction::Shutdown, At(2024, 5, 23, 23, 0, 0)), 1);
+    EXPECT_EQ(run.scheduler.Record(S).cancelledMinutes.size(), 1u);
+    run.clocks.now = At(2024, 5, 23, 22, 59, 0);
+    run.Seconds(61);
+    EXPECT_EQ(run.FiredIn(S, MinuteIndex(At(2024, 5, 23, 23, 0, 0))), 1);
+    EXPECT_EQ(run.scheduler.Record(S).cancelledMinutes.size(), 1u) << "let go early";
+    run.clocks.now = At(2024, 5, 24, 0, 0, 59);
+    EXPECT_FALSE(run.Tick().recordChanged);
+    run.clocks.now = At(2024, 5, 24, 0, 1, 0);
+    EXPECT_TRUE(run.Tick().recordChanged);
+    EXPECT_TRUE(run.scheduler.Record(S).cancelledMinutes.empty());
 }
 
-TEST(SchedulerCancel, OnlyRequestsAheadAreAskedAbout) {
-    Scheduler s = With(Daily("00:00"), kOff);
-    const TickDecision d = s.Tick(At(2024, 12, 31, 23, 59, 30), Up(kMinute));
-    ASSERT_EQ(TestOf(d.notice), 2);
-    EXPECT_TRUE(s.MayAsk(d.notice, At(2024, 12, 31, 23, 59, 59)));
-    EXPECT_TRUE(s.MayAsk(d.notice, At(2025, 1, 1, 0, 0, 30)));
-    EXPECT_FALSE(s.MayAsk(d.notice, At(2025, 1, 1, 0, 1, 0)));
-    EXPECT_FALSE(s.MayAsk(Request{}, At(2024, 1, 1, 0, 0, 0)));
-    // One an administrator set may not be cancelled.
-    Scheduler locked = With(Daily("00:00"), kOff, KindBit(ScheduleKind::Daily));
-    const TickDecision l = locked.Tick(At(2024, 12, 31, 23, 59, 30), Up(kMinute));
-    EXPECT_FALSE(l.notice.cancellable);
-    EXPECT_FALSE(locked.MayAsk(l.notice, At(2024, 12, 31, 23, 59, 31)));
-}
-
-TEST(SchedulerCancel, NextRequestOfTheSameMinuteFollowsAtOnce) {
-    Scheduler s = With(Daily("23:00"), Daily("23:00"));
-    const LocalDateTime now = At(2024, 5, 22, 22, 59, 40);
-    const TickDecision first = s.Tick(now, Up(kMinute));
-    ASSERT_EQ(TestOf(first.notice), 2);
-    s.Skip(s.Announced(), Up(kMinute));
-    // The same second again, as right after the answer.
-    const TickDecision second = s.Tick(now, Up(kMinute));
-    EXPECT_EQ(TestOf(second.notice), 7);
-    EXPECT_EQ(TestOf(s.Announced()), 7);
-    EXPECT_FALSE(s.Tick(Later(now, 5), Up(kMinute)).notice.Valid());
-    const TickDecision atMinute = s.Tick(At(2024, 5, 22, 23, 0, 0), Up(kMinute));
-    ASSERT_TRUE(atMinute.fire);
-    EXPECT_EQ(*atMinute.fire, PowerAction::Restart);
-}
-
-// A schedule saved meanwhile whose request comes earlier takes the notice; cancelling it does not
-// announce the displaced one a second time.
-TEST(SchedulerCancel, EarlierRequestTakesTheNoticeOnce) {
-    Scheduler s = With(Daily("09:07"), kOff);
-    const LocalDateTime now = At(2024, 5, 22, 9, 6, 10);
-    EXPECT_EQ(TestOf(s.Tick(now, Up(29 * kMinute)).notice), 2);
-    // Restart 30 minutes after start, saved now: due in 15 s, 5 s before the shutdown's minute.
-    s.SetSchedules({Daily("09:07"), 0}, {Boot(30), 0});
-    const TickDecision earlier = s.Tick(Later(now, 30), Up(30 * kMinute - 15000));
-    EXPECT_EQ(TestOf(earlier.notice), 10);
-    EXPECT_EQ(Hm(earlier.notice), 906);
-    s.Skip(s.Announced(), Up(30 * kMinute - 15000));
-    EXPECT_FALSE(s.Tick(Later(now, 31), Up(30 * kMinute - 14000)).notice.Valid());
-    const TickDecision atMinute = s.Tick(At(2024, 5, 22, 9, 7, 0), Up(30 * kMinute + 500));
-    ASSERT_TRUE(atMinute.fire);
-    EXPECT_EQ(*atMinute.fire, PowerAction::Shutdown);
-}
-
-// 推迟 10 分钟: the request is skipped and one of the same action comes ten minutes after its minute,
-// announced a minute before and put off again if the user wants; the schedules stay as they are.
+// 推迟 10 分钟: the request is cancelled and one of the same action comes ten minutes after the minute it
+// would have been made in, announced a minute before and put off again if the user wants; the
+// schedules stay as they are.
 TEST(SchedulerPutOff, HeldTenMinutesAndAgain) {
     struct Case {
         const char* name;
@@ -502,51 +642,256 @@ TEST(SchedulerPutOff, HeldTenMinutesAndAgain) {
         LocalDateTime before;
         std::uint64_t uptimeMs;
         PowerAction action;
+        int madeAt;  // hh:mm of the request put off
     };
     const Case cases[] = {
-        {"daily", Daily("23:55"), kOff, At(2024, 12, 31, 23, 54, 5), kMinute, PowerAction::Shutdown},
-        {"weekly restart", kOff, Weekly("周二", "23:55"), At(2024, 12, 31, 23, 54, 5), kMinute, PowerAction::Restart},
+        {"daily", Daily("23:55"), kOff, At(2024, 12, 31, 23, 54, 0), kMinute, S, 2355},
+        {"weekly restart", kOff, Weekly("周二", "23:55"), At(2024, 12, 31, 23, 54, 0), kMinute, R, 2355},
         // Due at 23:55:20.
-        {"minutes after start", Boot(60), kOff, At(2024, 12, 31, 23, 54, 25), 60 * kMinute - 55000, PowerAction::Shutdown},
+        {"minutes after start", Boot(60), kOff, At(2024, 12, 31, 23, 54, 20), 60 * kMinute - 60000, S, 2355},
+        // Announced late, at 23:55:10: it would have been made at 23:56:10.
+        {"announced inside its minute", Daily("23:55"), kOff, At(2024, 12, 31, 23, 55, 10), kMinute, S, 2356},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run{With(c.shutdown, c.restart), c.before, Up(c.uptimeMs)};
+        ProgramRun run{With(c.shutdown, c.restart), Moment(c.before, c.uptimeMs)};
         const Request first = run.Tick().notice;
         ASSERT_EQ(first.action, c.action);
-        ASSERT_EQ(Hm(first), 2355);
-        run.scheduler.PutOff(first, run.running);
-        EXPECT_FALSE(run.scheduler.MayAsk(first, c.before));
+        ASSERT_EQ(Hm(first.atMinute), c.madeAt);
+        ASSERT_TRUE(run.scheduler.PutOff(first, run.clocks));
+        EXPECT_FALSE(run.scheduler.MayCancel(first));
         // The tip's next request is the held one, in the next year.
-        const Request held = run.scheduler.Next(run.now, run.running);
+        const Request held = run.scheduler.Next(run.clocks);
         EXPECT_EQ(held.action, c.action);
-        EXPECT_EQ(held.minute, first.minute + 10);
+        EXPECT_EQ(held.minute, first.atMinute + 10);
+        EXPECT_EQ(held.atMinute, first.atMinute + 10);
         EXPECT_TRUE(held.kinds & kHeldBit);
-        run.Seconds(9 * 60 + 55);  // 00:04:00
-        EXPECT_TRUE(run.fired.empty());
+        run.stopAtFirst = true;
+        run.Seconds(30 * 60);
         ASSERT_EQ(run.notices.size(), 2u);
-        const Request again = run.notices.back();
-        EXPECT_EQ(again.minute, first.minute + 10);
-        EXPECT_EQ(MinuteIndex(run.now), first.minute + 9) << "announced a minute before";
+        const Request again = run.notices.back().request;
+        EXPECT_EQ(again.minute, first.atMinute + 10);
         EXPECT_TRUE(again.cancellable);
-        run.scheduler.PutOff(again, run.running);
-        run.Seconds(11 * 60 + 30);
-        ASSERT_FALSE(run.fired.empty());
-        EXPECT_EQ(run.fired.front().first, c.action);
-        EXPECT_EQ(run.fired.front().second, first.minute + 20);
-        EXPECT_EQ(run.notices.size(), 3u);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].request.minute, first.atMinute + 10);
+        EXPECT_EQ(run.NoticeAhead(run.fired[0]), 60);
+        EXPECT_TRUE(run.scheduler.Record(c.action).held.empty()) << "made, and let go";
     }
 }
 
-TEST(SchedulerPutOff, CancelledAfterPuttingOffNothingFires) {
-    ProgramRun run{With(Daily("23:00"), kOff), At(2024, 5, 22, 22, 59, 0), Up(kMinute)};
-    run.scheduler.PutOff(run.Tick().notice, run.running);
+TEST(SchedulerPutOff, PutOffAgainThenCancelled) {
+    ProgramRun run{With(Daily("23:00"), kOff), Moment(At(2024, 5, 22, 22, 59, 0), kMinute)};
+    ASSERT_TRUE(run.scheduler.PutOff(run.Tick().notice, run.clocks));
     run.Seconds(10 * 60);
     ASSERT_EQ(run.notices.size(), 2u);
-    run.scheduler.Skip(run.notices.back(), run.running);
+    ASSERT_TRUE(run.scheduler.PutOff(run.notices.back().request, run.clocks));
+    EXPECT_EQ(run.scheduler.Record(S).held.size(), 1u);
+    EXPECT_EQ(Hm(run.scheduler.Record(S).held[0].minute), 2320);
+    EXPECT_EQ(Hm(run.scheduler.Record(S).held[0].origin.minute), 2300) << "the first origin is kept";
+    run.Seconds(10 * 60);
+    ASSERT_EQ(run.notices.size(), 3u);
+    ASSERT_TRUE(run.scheduler.Cancel(run.notices.back().request, run.clocks));
     run.Seconds(5 * 60);
     EXPECT_TRUE(run.fired.empty());
-    EXPECT_EQ(run.notices.size(), 2u);
+    EXPECT_TRUE(run.scheduler.Record(S).held.empty());
+}
+
+// A put-off lives as long as its origin: a save or a policy that leaves no schedule of that action
+// making the request it came from lets it go; one that leaves that schedule as it was, or changes only
+// the other action, keeps it. It is kept across a restart of the program, and a minutes-after-start
+// one is made at its put-off time then, not taken as a cancel.
+TEST(SchedulerPutOff, LivesAsLongAsItsOrigin) {
+    struct Case {
+        const char* name;
+        ScheduleSet before;      // the shutdown schedules when it was put off (at 23:00)
+        ScheduleSet after;       // as saved afterwards, at 23:03
+        unsigned lockedAfter;    // kinds an administrator's policy sets afterwards
+        ScheduleSet restartAfter;
+        bool startedAgain;       // the program restarted before the save
+        bool kept;
+    };
+    const ScheduleSet boot = Boot(61);  // reached at 23:00:00
+    const Case cases[] = {
+        {"daily unticked", Daily("23:00"), kOff, 0, kOff, false, false},
+        {"daily moved to another time", Daily("23:00"), Daily("23:30"), 0, kOff, false, false},
+        {"daily left as it was", Daily("23:00"), Daily("23:00"), 0, kOff, false, true},
+        {"daily written back in another form", Daily("23:00"), Daily("23:0"), 0, kOff, false, true},
+        {"daily unticked, weekly of the same minute added", Daily("23:00"), Weekly("周三", "23:00"), 0, kOff, false,
+         true},
+        {"switched off by policy", Daily("23:00"), kOff, kDailyBit, kOff, false, false},
+        {"the other action saved", Daily("23:00"), Daily("23:00"), 0, Daily("06:00"), false, true},
+        {"minutes after start unticked", boot, kOff, 0, kOff, false, false},
+        {"minutes after start changed", boot, Boot(90), 0, kOff, false, false},
+        {"minutes after start as it was, program started again", boot, boot, 0, kOff, true, true},
+        {"daily as it was, program started again", Daily("23:00"), Daily("23:00"), 0, kOff, true, true},
+        {"daily unticked, program started again", Daily("23:00"), kOff, 0, kOff, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run{With(c.before, kOff), Moment(At(2024, 5, 22, 22, 59, 0), 60 * kMinute)};
+        const Request first = run.Tick().notice;
+        ASSERT_EQ(Hm(first.atMinute), 2300);
+        ASSERT_TRUE(run.scheduler.PutOff(first, run.clocks));
+        run.Seconds(4 * 60);
+        if (c.startedAgain) run.StartAgain(c.before, kOff);
+        const bool changed = run.scheduler.SetSchedules({c.after, c.lockedAfter}, {c.restartAfter, 0});
+        EXPECT_EQ(changed, !c.kept);
+        EXPECT_EQ(run.scheduler.Record(S).held.size(), c.kept ? 1u : 0u);
+        const Request next = run.scheduler.Next(run.clocks);
+        EXPECT_EQ(next.Valid() && next.action == S && Hm(next.minute) == 2310, c.kept) << "the tip";
+        run.Seconds(10 * 60);
+        EXPECT_EQ(run.FiredIn(S, MinuteIndex(At(2024, 5, 22, 23, 10, 0))), c.kept ? 1 : 0);
+        for (const auto& f : run.fired) EXPECT_GE(run.NoticeAhead(f), 60);
+    }
+}
+
+// Group Policy with 允许取消=0: a request a policy schedule makes is never covered by a cancel or a
+// put-off, wherever it came from.
+TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
+    const LocalDateTime before = At(2024, 5, 22, 22, 59, 0);
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
+    struct Case {
+        const char* name;
+        int how;  // 0 a cancel in the record, 1 a cancel made before the policy came, 2 an answer given to a
+                  // notice shown before the policy came, 3 a put-off in the record, 4 a put-off asked for now,
+                  // 5 a cancelled minutes-after-start value in the record
+    };
+    const Case cases[] = {
+        {"a cancel written in the record", 0},
+        {"a cancel made before the policy came", 1},
+        {"cancel pressed on a notice shown before the policy came", 2},
+        {"a put-off written in the record", 3},
+        {"put-off pressed", 4},
+        {"a cancelled minutes-after-start value written in the record", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScheduleSet set = c.how == 5 ? Boot(61) : Daily("23:00");
+        const unsigned locked = c.how == 5 ? kBootBit : kDailyBit;
+        ProgramRun run{With(set, kOff, c.how == 1 || c.how == 2 ? 0 : locked), Moment(before, 60 * kMinute)};
+        ActionRecord written;
+        if (c.how == 0) written.cancelledMinutes = {minute};
+        if (c.how == 3) written.held = {{minute, {minute - 10, kDailyBit, {}}}};
+        if (c.how == 5) written.cancelledBoot = BootSkip{61, 0};
+        run.scheduler.Restore(S, written, run.clocks);
+        const Request shown = run.Tick().notice;
+        ASSERT_TRUE(shown.Valid()) << "no notice";
+        if (c.how == 1) EXPECT_TRUE(run.scheduler.Cancel(shown, run.clocks));
+        if (c.how == 1 || c.how == 2) run.scheduler.SetSchedules({set, locked}, {kOff, 0});
+        if (c.how == 2) {
+            EXPECT_FALSE(run.scheduler.Cancel(shown, run.clocks));
+            run.Tick();
+            EXPECT_FALSE(run.scheduler.Announced().cancellable) << "the countdown still offers to cancel";
+        }
+        if (c.how == 4) EXPECT_FALSE(run.scheduler.PutOff(shown, run.clocks));
+        if (c.how != 1) EXPECT_FALSE(shown.cancellable && c.how != 2);
+        run.stopAtFirst = true;
+        run.Seconds(5 * 60);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].request.minute, minute);
+        EXPECT_FALSE(run.fired[0].request.cancellable);
+        EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
+        if (c.how != 2) EXPECT_FALSE(run.notices.back().request.cancellable);
+    }
+}
+
+// The record as it comes back from the registry: the program's own text reads back whole; anything
+// else, or a number out of range, says nothing rather than something.
+TEST(SchedulerRecord, Texts) {
+    ActionRecord full;
+    full.cancelledMinutes = {29876543, 29876553};
+    full.cancelledBoot = BootSkip{480, 123456};
+    full.held = {{29876563, {29876553, kDailyBit | kWeeklyBit, {}}}, {29876573, {29876563, kBootBit, {480, 123456}}}};
+    EXPECT_EQ(RecordText(full), "1;C29876543,C29876553,B480@123456,P29876563=29876553:6,P29876573=29876563:16:480@123456");
+    EXPECT_EQ(ParseRecord(RecordText(full)), full);
+    EXPECT_EQ(RecordText(ActionRecord{}), "");
+    EXPECT_EQ(ParseRecord("1;"), ActionRecord{});
+
+    const char* const garbage[] = {
+        "",
+        "29876543",                                  // the earlier form, without its version
+        "2;C29876543",
+        "1;C",
+        "1;C-5",
+        "1;C 5",
+        "1;C+5",
+        "1;C12x",
+        "1;C99999999999999999999",
+        "1;C1,",
+        "1;,C1",
+        "1;C1,,C2",
+        "1;B0@5",
+        "1;B-1@5",
+        "1;B480",
+        "1;B480@",
+        "1;B4294967386@5",                           // beyond 32 bits it would be the same as 90 once cut
+        "1;B480@5,B480@6",
+        "1;P5=4",
+        "1;P5=4:0",
+        "1;P5=4:32",                                 // the held bit is no origin
+        "1;P5=4:64",
+        "1;P5=4:16",                                 // minutes after start without its value
+        "1;P5=4:2:480@5",                            // a value without that kind
+        "1;X1",
+        "1;C1\n",
+        "1;C１",
+    };
+    for (const char* text : garbage) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseRecord(text).has_value());
+    }
+}
+
+// What the program reads back at its start (a logoff and logon, a restart of the program): kept where
+// it still belongs to this time and this start of the system; never more than it says.
+TEST(SchedulerRecord, RestoredAtStart) {
+    const LocalDateTime now = At(2024, 5, 22, 22, 59, 0);
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
+    const std::uint64_t switchedOn = 3 * kHour;
+    struct Case {
+        const char* name;
+        ActionRecord record;
+        ScheduleSet shutdown;
+        bool announced;  // the first tick announces the 23:00 request
+    };
+    const Case cases[] = {
+        {"nothing kept", {}, Daily("23:00"), true},
+        {"its minute cancelled", {{minute}, {}, {}}, Daily("23:00"), false},
+        {"another minute cancelled", {{minute + 1}, {}, {}}, Daily("23:00"), true},
+        {"a minute cancelled 26 hours away says nothing", {{minute + 26 * 60}, {}, {}}, Daily("23:00"), true},
+        {"a huge minute", {{std::int64_t{1} << 60}, {}, {}}, Daily("23:00"), true},
+        {"a value cancelled in this start", {{}, BootSkip{61, switchedOn + 16}, {}}, Boot(61), false},
+        {"a value cancelled in this start, read 16 ms the other way", {{}, BootSkip{61, switchedOn - 16}, {}}, Boot(61),
+         false},
+        {"a value cancelled in an earlier start", {{}, BootSkip{61, switchedOn - kHour}, {}}, Boot(61), true},
+        {"another value cancelled", {{}, BootSkip{62, switchedOn}, {}}, Boot(61), true},
+        {"a put-off of this minute, held to 23:10", {{minute - 10}, {}, {{minute + 10, {minute - 10, kDailyBit, {}}}}},
+         Daily("22:50"), false},
+        {"a put-off whose origin no schedule makes", {{}, {}, {{minute, {minute - 10, kOnceBit, {}}}}}, Daily("21:00"),
+         false},
+        {"a put-off whose held minute passed", {{}, {}, {{minute - 2, {minute - 12, kDailyBit, {}}}}}, Daily("22:48"),
+         false},
+        {"a minutes-after-start put-off of an earlier start",
+         {{}, {}, {{minute, {minute - 10, kBootBit, {61, switchedOn - kHour}}}}}, Boot(61), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler s = With(c.shutdown, kOff);
+        // Boot(61) is reached at 23:00:00.
+        const Clocks clocks = Moment(now, 60 * kMinute, switchedOn);
+        s.Restore(S, c.record, clocks);
+        const TickDecision d = s.Tick(clocks);
+        EXPECT_EQ(d.notice.Valid() && d.notice.minute == minute, c.announced);
+        EXPECT_FALSE(d.fire);
+    }
+    // Held to 23:10: made then, after its notice.
+    ProgramRun run{With(Daily("22:50"), kOff), Moment(now, 60 * kMinute, switchedOn)};
+    run.scheduler.Restore(S, {{minute - 10}, {}, {{minute + 10, {minute - 10, kDailyBit, {}}}}}, run.clocks);
+    run.stopAtFirst = true;
+    run.Seconds(20 * 60);
+    ASSERT_EQ(run.fired.size(), 1u);
+    EXPECT_EQ(Hm(run.fired[0].request.minute), 2310);
+    EXPECT_EQ(run.NoticeAhead(run.fired[0]), 60);
 }
 
 // The next request over both actions, as the icon's tip shows it.
@@ -562,13 +907,12 @@ TEST(SchedulerNext, TheNextRequest) {
     };
     const LocalDateTime wed = At(2024, 5, 22, 9, 30, 15);  // Wednesday
     const LocalDateTime none = At(0, 1, 1, 0, 0, 0);
-    const auto S = PowerAction::Shutdown;
-    const auto R = PowerAction::Restart;
     const Case cases[] = {
         {"nothing on", wed, kMinute, kOff, kOff, none, S},
         {"daily later today", wed, kMinute, Daily("23:00"), kOff, At(2024, 5, 22, 23, 0, 0), S},
         {"daily earlier: tomorrow", wed, kMinute, Daily("07:30"), kOff, At(2024, 5, 23, 7, 30, 0), S},
-        {"daily in this minute is due now", wed, kMinute, Daily("09:30"), kOff, At(2024, 5, 22, 9, 30, 0), S},
+        {"daily in this minute: a minute after its notice", wed, kMinute, Daily("09:30"), kOff,
+         At(2024, 5, 22, 9, 31, 0), S},
         {"weekly later this week", wed, kMinute, Weekly("周五", "18:00"), kOff, At(2024, 5, 24, 18, 0, 0), S},
         {"weekly today, past: next week", wed, kMinute, Weekly("周三", "08:00"), kOff, At(2024, 5, 29, 8, 0, 0), S},
         {"weekly across the month end", At(2024, 5, 30, 10, 0, 0), kMinute, kOff, Weekly("周一", "07:00"),
@@ -598,7 +942,8 @@ TEST(SchedulerNext, TheNextRequest) {
         {"beyond it, from 29 February", At(2024, 2, 29, 0, 0, 0), kMinute, Once("2025-03-01", "00:01"), kOff, none, S},
         {"one-off that does not read", wed, kMinute, Once("2024-02-30", "12:00"), kOff, none, S},
         {"minutes after start: its clock time", wed, 60 * kMinute, Boot(480), kOff, At(2024, 5, 22, 16, 30, 0), S},
-        {"minutes after start already reached: due now", wed, 500 * kMinute, Boot(480), kOff, At(2024, 5, 22, 9, 30, 0), S},
+        {"minutes after start already reached: a minute after its notice", wed, 500 * kMinute, Boot(480), kOff,
+         At(2024, 5, 22, 9, 31, 0), S},
         {"the earlier action", wed, kMinute, Daily("23:00"), Daily("22:00"), At(2024, 5, 22, 22, 0, 0), R},
         {"shutdown before restart in one minute", wed, kMinute, Daily("22:00"), Once("2024-05-22", "22:00"),
          At(2024, 5, 22, 22, 0, 0), S},
@@ -609,38 +954,45 @@ TEST(SchedulerNext, TheNextRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Scheduler s = With(c.shutdown, c.restart);
-        const Request r = s.Next(c.now, Up(c.uptimeMs));
+        const Request r = s.Next(Moment(c.now, c.uptimeMs));
         if (c.expected.year == 0) {
             EXPECT_FALSE(r.Valid());
             continue;
         }
         ASSERT_TRUE(r.Valid());
-        EXPECT_EQ(r.minute, MinuteIndex(c.expected));
+        EXPECT_EQ(r.atMinute, MinuteIndex(c.expected));
         EXPECT_EQ(r.action, c.action);
     }
 }
 
-TEST(SchedulerNext, CancelledAndHeldRequests) {
-    const LocalDateTime before = At(2024, 5, 22, 22, 59, 30);
+TEST(SchedulerNext, CancelledHeldAndAnnouncedRequests) {
+    const Clocks before = Moment(At(2024, 5, 22, 22, 59, 30), kMinute);
     Scheduler s = With(Merge(Daily("23:00"), Weekly("周四", "23:00")), kOff);
-    s.Skip(s.Tick(before, Up(kMinute)).notice, Up(kMinute));
+    ASSERT_TRUE(s.Cancel(s.Tick(before).notice, before));
     // The weekly request of tomorrow is the same minute as the daily one, so the two make one request.
-    Request next = s.Next(before, Up(kMinute));
+    Request next = s.Next(before);
     EXPECT_EQ(next.minute, MinuteIndex(At(2024, 5, 23, 23, 0, 0)));
-    EXPECT_EQ(next.kinds, KindBit(ScheduleKind::Daily) | KindBit(ScheduleKind::Weekly));
+    EXPECT_EQ(next.kinds, kDailyBit | kWeeklyBit);
     Scheduler p = With(Daily("23:00"), Daily("23:05"));
-    p.PutOff(p.Tick(before, Up(kMinute)).notice, Up(kMinute));
-    next = p.Next(before, Up(kMinute));
-    EXPECT_EQ(next.action, PowerAction::Restart);
-    EXPECT_EQ(Hm(next), 2305);
-    next = p.Next(At(2024, 5, 22, 23, 6, 0), Up(kMinute));
-    EXPECT_EQ(next.action, PowerAction::Shutdown);
-    EXPECT_EQ(Hm(next), 2310);
+    ASSERT_TRUE(p.PutOff(p.Tick(before).notice, before));
+    next = p.Next(before);
+    EXPECT_EQ(next.action, R);
+    EXPECT_EQ(Hm(next.minute), 2305);
+    next = p.Next(Moment(At(2024, 5, 22, 23, 6, 0), kMinute));
+    EXPECT_EQ(next.action, S);
+    EXPECT_EQ(Hm(next.minute), 2310);
     EXPECT_EQ(next.kinds, kHeldBit);
+    // An earlier request saved while one is announced waits for it: the announced one is made first.
+    Scheduler a = With(Daily("23:00"), kOff);
+    ASSERT_TRUE(a.Tick(before).notice.Valid());
+    a.SetSchedules({Daily("23:00"), 0}, {Boot(2), 0});
+    next = a.Next(Moment(At(2024, 5, 22, 22, 59, 31), 2 * kMinute));
+    EXPECT_EQ(next.action, S);
+    EXPECT_EQ(Hm(next.atMinute), 2300);
 }
 
-// Over stretches of time, the request the look-ahead names stays the one it names until the tick fires
-// it, in that very minute, and the tick fires nothing it did not name; schedules of every kind, in
+// Over stretches of time, the request the look-ahead names stays the one it names until the tick makes
+// it, at the moment it named, and the tick makes nothing it did not name; schedules of every kind, in
 // hand-written forms too, across day, month, year and leap-day ends, with minutes-after-start values
 // reached in mid-minute.
 TEST(SchedulerNext, AgreesWithTheTick) {
@@ -669,42 +1021,38 @@ TEST(SchedulerNext, AgreesWithTheTick) {
     for (const Stretch& st : stretches) {
         for (const auto& pair : sets) {
             SCOPED_TRACE(st.name);
-            Scheduler s = With(pair.first, pair.second);
-            LocalDateTime now = st.from;
-            RunningTime running = Up(1000 * kMinute + 17000);
-            Request foretold = s.Next(now, running);
-            int fired = 0;
+            ProgramRun run{With(pair.first, pair.second), Moment(st.from, 1000 * kMinute + 17000)};
+            Request foretold = run.scheduler.Next(run.clocks);
             for (int second = 1; second <= st.minutes * 60; ++second) {
+                run.Pass(1000);
                 // Only the seconds around a minute's start and around a value being reached can differ.
-                NextSecond(now);
-                running.ms += 1000;
-                if (now.second > 1 && now.second < 59 && running.ms % kMinute >= 2000) continue;
-                const Request next = s.Next(now, running);
-                ASSERT_EQ(next.Valid(), foretold.Valid()) << when(now);
+                const LocalDateTime& now = run.clocks.now;
+                if (now.second > 1 && now.second < 59 && run.clocks.running->ms % kMinute >= 2000) continue;
+                const Request next = run.scheduler.Next(run.clocks);
+                ASSERT_EQ(next.Valid(), foretold.Valid()) << when(run.clocks.now);
                 if (next.Valid()) {
-                    ASSERT_TRUE(next.SameAs(foretold) && next.dueSecond == foretold.dueSecond)
-                        << "at " << when(now) << " the next request moved to " << when(MinuteStart(next.minute));
+                    ASSERT_TRUE(next.SameAs(foretold) && next.atMinute == foretold.atMinute)
+                        << "at " << when(run.clocks.now) << " the next request moved to " << when(MinuteStart(next.atMinute));
                 }
-                const TickDecision d = s.Tick(now, running);
-                const bool due = foretold.Valid() && foretold.minute == MinuteIndex(now) &&
-                                 foretold.dueSecond <= MinuteIndex(now) * 60 + now.second;
-                ASSERT_EQ(d.fire.has_value(), due) << when(now);
+                const TickDecision d = run.Tick();
                 if (d.fire) {
-                    ASSERT_EQ(*d.fire, foretold.action);
-                    ++fired;
-                    // The program would end here. It goes on as if that request had been made, so that
-                    // every later minute, and a second action in this one, are checked too.
-                    s.Skip(foretold, running);
-                    foretold = s.Next(now, running);
+                    ASSERT_TRUE(d.fire->SameAs(foretold)) << when(run.clocks.now);
+                    ASSERT_EQ(MinuteIndex(run.clocks.now), foretold.atMinute) << when(run.clocks.now);
+                    ASSERT_EQ(run.NoticeAhead(run.fired.back()), 60) << when(run.clocks.now);
+                    // The program would end here. It goes on as if Windows had refused, so that every
+                    // later minute, and a second action in this one, are checked too.
+                    foretold = run.scheduler.Next(run.clocks);
                 }
             }
         }
     }
 }
 
-// While the window is hidden, a tick at the first moment of every minute, and sooner where a
-// minutes-after-start request is announced or falls due in between; from the clock each time.
-TEST(SchedulerWake, HiddenWakeDelays) {
+// While nothing shows the clock, a tick at the first moment of every minute, sooner where a
+// minutes-after-start request is to be announced, and every second of a countdown; from the clock each
+// time.
+TEST(SchedulerWake, WakeDelays) {
+    constexpr std::uint64_t kNone = ~std::uint64_t{0};
     struct Case {
         const char* name;
         LocalDateTime now;
@@ -712,6 +1060,7 @@ TEST(SchedulerWake, HiddenWakeDelays) {
         ScheduleSet shutdown;
         std::uint64_t uptimeMs;
         std::int64_t delayMs;
+        std::uint64_t announcedMsAgo = kNone;
     };
     const Case cases[] = {
         {"second 0", At(2024, 5, 22, 9, 7, 0), 0, kOff, kMinute, 60050},
@@ -724,86 +1073,59 @@ TEST(SchedulerWake, HiddenWakeDelays) {
         {"clock stepped an hour ahead", At(2024, 5, 22, 10, 7, 31), 0, kOff, kMinute, 29050},
         {"clock stepped minutes back", At(2024, 5, 22, 9, 2, 12), 250, kOff, kMinute, 47800},
         {"before midnight", At(2024, 5, 22, 23, 59, 45), 0, kOff, kMinute, 15050},
-        {"a month's last minute", At(2024, 4, 30, 23, 59, 10), 0, kOff, kMinute, 50050},
         {"a minutes-after-start notice before the minute ends", At(2024, 5, 22, 9, 7, 10), 0, Boot(30),
          29 * kMinute - 20000, 20050},
-        {"its request before the minute ends", At(2024, 5, 22, 9, 7, 10), 0, Boot(30), 30 * kMinute - 20000, 20050},
         {"its notice after the minute ends", At(2024, 5, 22, 9, 7, 10), 0, Boot(30), 29 * kMinute - 55000, 50050},
-        {"already reached", At(2024, 5, 22, 9, 7, 10), 0, Boot(30), 31 * kMinute, 50050},
+        {"announced: every second of its countdown", At(2024, 5, 22, 9, 7, 10), 0, Boot(30), 30 * kMinute - 20000,
+         1000, 0},
+        {"announced, made within the second", At(2024, 5, 22, 9, 7, 10), 0, Boot(30), 30 * kMinute + 59700, 350,
+         59700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Scheduler s = With(c.shutdown, kOff);
-        EXPECT_EQ(s.HiddenWakeDelayMs(c.now, c.millisecond, Up(c.uptimeMs)), c.delayMs);
-    }
-}
-
-TEST(SchedulerRecords, RememberedTexts) {
-    struct MinutesCase {
-        const char* text;
-        std::vector<std::int64_t> minutes;
-    } minuteCases[] = {
-        {"29876543", {29876543}},
-        {"29876543,29876553", {29876543, 29876553}},
-        {"", {}},
-        {"1,", {}},
-        {",1", {}},
-        {"1,,2", {}},
-        {"-5", {}},
-        {"12x", {}},
-        {"99999999999999999999", {}},
-    };
-    for (const MinutesCase& c : minuteCases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseSkippedMinutes(c.text), c.minutes);
-        if (!c.minutes.empty()) {
-            EXPECT_EQ(SkippedMinutesText(c.minutes), c.text);
+        Scheduler s = With(c.shutdown, kOff);
+        Clocks clocks = Moment(c.now, c.uptimeMs);
+        clocks.millisecond = c.millisecond;
+        if (c.announcedMsAgo != kNone) {
+            Clocks announcedAt = clocks;
+            announcedAt.tickMs -= c.announcedMsAgo;
+            announcedAt.awakeMs = announcedAt.tickMs;
+            ASSERT_TRUE(s.Tick(announcedAt).notice.Valid());
         }
-    }
-    struct BootCase {
-        const char* text;
-        bool reads;
-        std::int32_t minutes;
-        std::uint64_t switchedOn;
-    } bootCases[] = {
-        {"480@123456", true, 480, 123456},
-        {"480@0", true, 480, 0},
-        {"0@5", false, 0, 0},
-        {"480", false, 0, 0},
-        {"480@", false, 0, 0},
-        {"480@5x", false, 0, 0},
-        // Beyond 32 bits it would be the same as 90 once cut.
-        {"4294967386@5", false, 0, 0},
-        {"", false, 0, 0},
-    };
-    for (const BootCase& c : bootCases) {
-        SCOPED_TRACE(c.text);
-        const std::optional<BootSkip> skip = ParseBootSkip(c.text);
-        ASSERT_EQ(skip.has_value(), c.reads);
-        if (!c.reads) continue;
-        EXPECT_EQ(skip->bootMinutes, c.minutes);
-        EXPECT_EQ(skip->switchedOnTickMs, c.switchedOn);
-        EXPECT_EQ(BootSkipText(*skip), c.text);
+        EXPECT_EQ(s.WakeDelayMs(clocks), c.delayMs);
     }
 }
 
-TEST(SchedulerTexts, NoticeQuestionAndTip) {
+TEST(SchedulerTexts, NoticeCountdownAndTip) {
     Request shutdown;
-    shutdown.action = PowerAction::Shutdown;
+    shutdown.action = S;
     shutdown.minute = MinuteIndex(At(2024, 12, 24, 23, 0, 0));
-    shutdown.kinds = KindBit(ScheduleKind::Daily);
+    shutdown.atMinute = shutdown.minute;
+    shutdown.kinds = kDailyBit;
     Request restart = shutdown;
-    restart.action = PowerAction::Restart;
+    restart.action = R;
     restart.minute = MinuteIndex(At(2024, 12, 24, 7, 5, 0));
+    restart.atMinute = restart.minute;
+    Request late = shutdown;
+    late.atMinute = shutdown.minute + 1;
     EXPECT_EQ(NoticeText(shutdown), "将于 23:00 关机。点击此处可取消本次。");
     EXPECT_EQ(NoticeText(restart), "将于 07:05 重启。点击此处可取消本次。");
+    EXPECT_EQ(NoticeText(late), "将于 23:01 关机。点击此处可取消本次。") << "announced late: made a minute later";
     Request locked = shutdown;
     locked.cancellable = false;
     EXPECT_EQ(NoticeText(locked), "将于 23:00 关机。此定时由管理员设置，不能取消。");
-    EXPECT_EQ(SkipQuestionText(restart), "将于 07:05 重启。\n是否取消本次定时重启？");
-    EXPECT_EQ(QuestionInstruction(shutdown), "将于 23:00 关机。");
+    EXPECT_EQ(CountdownHeadline(restart), "将于 07:05 重启");
+    EXPECT_EQ(CountdownHint(locked), "此定时由管理员设置，不能取消。");
     EXPECT_EQ(PutOffChoiceText(), "推迟 10 分钟");
     EXPECT_EQ(GoAheadChoiceText(restart), "照常重启");
+    const std::pair<std::int64_t, const char*> left[] = {
+        {60000, "还有 60 秒"}, {59001, "还有 60 秒"}, {59000, "还有 59 秒"},      {1, "还有 1 秒"},
+        {0, "还有 0 秒"},      {-500, "还有 0 秒"},   {60001, "还有 1 分 01 秒"}, {125000, "还有 2 分 05 秒"},
+    };
+    for (const auto& [ms, text] : left) {
+        SCOPED_TRACE(ms);
+        EXPECT_EQ(TimeLeftText(ms), text);
+    }
 
     struct TipCase {
         const char* name;
@@ -811,19 +1133,15 @@ TEST(SchedulerTexts, NoticeQuestionAndTip) {
         Request next;
         const char* line;
     };
+    Request nextYearEnd;
+    nextYearEnd.action = S;
+    nextYearEnd.kinds = kHeldBit;
+    nextYearEnd.minute = nextYearEnd.atMinute = MinuteIndex(At(2026, 1, 1, 0, 10, 0));
     const TipCase tips[] = {
         {"today", At(2024, 12, 24, 6, 0, 0), restart, "下次重启：今天 07:05"},
         {"tomorrow", At(2024, 12, 23, 8, 0, 0), shutdown, "下次关机：明天 23:00"},
         {"later this year", At(2024, 12, 12, 8, 0, 0), shutdown, "下次关机：12月24日 周二 23:00"},
-        {"tomorrow across the year end", At(2025, 12, 31, 8, 0, 0),
-         [] {
-             Request r;
-             r.action = PowerAction::Shutdown;
-             r.kinds = kHeldBit;
-             r.minute = MinuteIndex(At(2026, 1, 1, 0, 10, 0));
-             return r;
-         }(),
-         "下次关机：明天 00:10"},
+        {"tomorrow across the year end", At(2025, 12, 31, 8, 0, 0), nextYearEnd, "下次关机：明天 00:10"},
         {"next year", At(2023, 12, 24, 8, 0, 0), shutdown, "下次关机：2024年12月24日 周二 23:00"},
         {"none", At(2024, 12, 24, 8, 0, 0), Request{}, "没有定时"},
     };

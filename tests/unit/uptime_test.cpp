@@ -36,8 +36,15 @@ TEST(Uptime, RunningTimeSinceTheComputerWasSwitchedOn) {
         {"a sleep after the last wake reading: the wake came later still",
          {10 * kHour, 9 * kHour, 4 * kHour, 9 * kHour + 30 * kMin, none}, 30 * kMin},
         {"the tick count a step behind the unbiased count", {20 * kMin, 20 * kMin + 15, 0, 0, none}, 20 * kMin},
-        {"a wake reading ahead of the tick count is no bound", {20 * kMin, 20 * kMin, 30 * kMin, 0, none}, 20 * kMin},
-        {"a resume reading ahead of the tick count is no bound", {20 * kMin, 20 * kMin, 0, 0, 21 * kMin}, 20 * kMin},
+        // The two counts step apart: a wake read a step ahead of the tick count was just now, not nothing
+        // (dropped, the count since the kernel started would stand, weeks with Fast Startup).
+        {"a wake reading 16 ms ahead of the tick count: just woken",
+         {2 * kDay, 16 * kHour, 2 * kDay + 16, 2 * kDay - 8 * kHour, none}, 0},
+        {"a sleep reading ahead of the tick count, no wake reading", {20 * kMin, 20 * kMin, none, 20 * kMin + 5, none}, 0},
+        // The broadcast comes as late as the devices take to resume: the system's reading is the wake.
+        {"a wake heard 4 s after the system's reading of it",
+         {10 * kHour + 5 * kMin, 2 * kHour + 5 * kMin, 10 * kHour, 2 * kHour, 10 * kHour + 4000}, 5 * kMin},
+        {"a resume heard, no wake reading", {20 * kMin, 20 * kMin, none, none, 15 * kMin}, 5 * kMin},
         {"just switched on", {0, 0, 0, 0, none}, 0},
     };
     for (const Case& c : cases) {
@@ -64,6 +71,36 @@ TEST(Uptime, TheStartOfTheSystemStaysWhileTheComputerRuns) {
     woken.lastWakeMs = woken.tickMs - 2 * kMin;
     EXPECT_FALSE(SameStartOfSystem(RunningSinceSwitchOn(before).switchedOnTickMs,
                                    RunningSinceSwitchOn(woken).switchedOnTickMs));
+}
+
+// Two runs of the program in one start of the system name it alike: one ran through the wake and heard
+// its broadcast seconds late, the other started afterwards; each reads the counts a step apart.
+TEST(Uptime, TwoRunsOfOneStartAgree) {
+    const std::uint64_t slept = 2 * kDay - 6 * kHour;
+    const std::uint64_t woke = 2 * kDay;
+    struct Case {
+        const char* name;
+        UptimeReadings first;
+        UptimeReadings second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"ran through the wake, then started again",
+         {woke + 10 * kMin, 2 * kDay - 6 * kHour - kDay, woke, slept, woke + 3500},
+         {woke + 50 * kMin, 2 * kDay - 6 * kHour - kDay + 40 * kMin, woke, slept, {}}, true},
+        {"the second reads the wake 16 ms ahead", {woke + 10 * kMin, 18 * kHour, woke, slept, woke + 3500},
+         {woke + 50 * kMin, 19 * kHour, woke + 16, slept, {}}, true},
+        {"the second reads the tick count 16 ms behind", {woke + 10 * kMin, 18 * kHour, woke, slept, {}},
+         {woke + 50 * kMin - 16, 19 * kHour, woke, slept, {}}, true},
+        {"a sleep and a wake in between", {woke + 10 * kMin, 18 * kHour, woke, slept, {}},
+         {woke + 9 * kHour, 19 * kHour, woke + 8 * kHour, woke + 20 * kMin, {}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameStartOfSystem(RunningSinceSwitchOn(c.first).switchedOnTickMs,
+                                    RunningSinceSwitchOn(c.second).switchedOnTickMs),
+                  c.same);
+    }
 }
 
 }  // namespace
