@@ -13,6 +13,7 @@ enum Form1ControlId : int {
     kIdCommand2 = 1007,  // 设置… for restart
     kIdList2 = 1008,
     kIdCheck1 = 1009,  // 开机自动运行
+    kIdStatus = 1010,  // a request that did not complete
 };
 
 // Window class of the main window, unique to this program.

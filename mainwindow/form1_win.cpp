@@ -14,7 +14,6 @@
 #include "common/wide_win.h"
 #include "mainwindow/background.h"
 #include "mainwindow/form1_ids.h"
-#include "mainwindow/notice_question_win.h"
 #include "mainwindow/running_copy_win.h"
 #include "power/uptime_win.h"
 #include "schedule/listlines.h"
@@ -22,7 +21,7 @@
 #include "schedule/tick.h"
 #include "registry/logon_win.h"
 #include "registry/policy_win.h"
-#include "registry/skip_record_win.h"
+#include "registry/request_record_win.h"
 #include "resources/resource.h"
 #include "store/settings_file.h"
 #include "tray/tray_win.h"
@@ -39,6 +38,16 @@ constexpr int kClientHeightTwips = 5655;
 constexpr COLORREF kClockColor = RGB(0, 0, 255);
 // Posted to tick once the message that asked for it is done (a save, a cancel, the window shown).
 constexpr UINT kTickSoonMessage = WM_APP + 1;
+// After Windows took a request: the time the session's end may take before the program goes on.
+// Windows asks every program within seconds (one that hangs is given 5) and ends the session as soon
+// as all agree; a minute without its end means a program or the user is holding it back, at the
+// screen that lists the programs that block it. Should the user end the session from there later, the
+// program still ends with it.
+constexpr UINT_PTR kSessionEndTimerId = 0x7EA;
+constexpr UINT kSessionEndWaitMs = 60000;
+// How long the window and the tip say that a request did not complete.
+constexpr std::uint64_t kUnfinishedShownMs = 3600000;
+constexpr COLORREF kStatusColor = RGB(192, 0, 0);
 constexpr std::int32_t kClockIntervalMs = 1000;
 // How late a hidden window's tick may come, so the system can wake for it together with others; a
 // request still goes out within a second of its minute's start.
@@ -59,7 +68,7 @@ constexpr Placement kLayout[] = {
     {kIdFrame1, 360, 960, 5775, 1935},          {kIdCommand1, 360 + 4800, 960 + 170, 855, 375},
     {kIdList1, 480, 1560, 5535, 1230},          {kIdFrame2, 360, 3120, 5775, 1935},
     {kIdCommand2, 360 + 4800, 3120 + 170, 855, 375}, {kIdList2, 480, 3720, 5535, 1230},
-    {kIdCheck1, 360, 5160, 1575, 255},
+    {kIdCheck1, 360, 5160, 1575, 255},          {kIdStatus, 2040, 5175, 4095, 255},
 };
 
 RECT ToPixels(const Placement& p, UINT dpi) {
@@ -90,12 +99,6 @@ unsigned LockedKinds(const EffectiveSchedules& e) {
 
 LocalDateTime ToLocal(const SYSTEMTIME& t) {
     return LocalDateTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
-LocalDateTime LocalNow() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    return ToLocal(t);
 }
 
 }  // namespace
@@ -141,12 +144,17 @@ bool Form1::Create(bool startHidden) {
     LoadRunAtLogonState();
     ShiJian();
     FillScheduleLists();
-    RestoreRememberedSkips(scheduler_);
+    {
+        const Clocks clocks = ClocksNow();
+        for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
+            scheduler_.Restore(action, ReadRecord(action), clocks);
+        }
+    }
     Timer1.OnTimer = [this] { Timer1_Timer(); };
     Timer1.SetInterval(kClockIntervalMs);
     Timer1.SetEnabled(true);
     AddTrayIcon(hwnd_, iconSmall_, &LastState);
-    UpdateTip(LocalNow(), RunningNow());
+    UpdateTip(ClocksNow());
 
     if (!startHidden) {
         ShowWindow(hwnd_, SW_SHOWNORMAL);
@@ -192,7 +200,7 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (started_) Timer1_Timer();
         return 0;
     case WM_SHOWWINDOW:
-        if (wParam && hiddenPace_) TickSoon();
+        if (wParam && aimed_) TickSoon();
         break;
     case WM_TIMECHANGE:
         // The user or the time service set the clock: the next minute is somewhere else now.
@@ -204,6 +212,21 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_POWERBROADCAST:
         OnPowerBroadcast(wParam);
         return TRUE;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) {
+            // The session ends: with it the program, its icon first.
+            Timer1.SetEnabled(false);
+            RemoveTrayIcon();
+            ExitProcess(0);
+        }
+        // Another program or the user refused it.
+        if (powerRequested_) RequestUnfinished(false);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kSessionEndTimerId && powerRequested_) RequestUnfinished(false);
+        return 0;
     case WM_ERASEBKGND: {
         RECT rc;
         GetClientRect(hwnd_, &rc);
@@ -244,6 +267,8 @@ void Form1::CreateControls() {
     list2_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, kIdList2,
                   WS_EX_CLIENTEDGE);
     check1_ = make(L"BUTTON", L"开机自动运行", BS_CHECKBOX | WS_TABSTOP | WS_GROUP, kIdCheck1);
+    status_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdStatus);
+    ShowWindow(status_, SW_HIDE);
     // The frames lie under the lists and buttons they surround.
     SetWindowPos(frame1_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(frame2_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -274,6 +299,7 @@ void Form1::ApplyDpi(UINT dpi) {
     setFont(frame1_, uiFont);
     setFont(frame2_, uiFont);
     setFont(check1_, uiFont);
+    setFont(status_, uiFont);
     // Only now that no control holds the old fonts may they go.
     clockFont_ = std::move(clockFont);
     buttonFont_ = std::move(buttonFont);
@@ -314,6 +340,7 @@ HBRUSH Form1::OnCtlColor(HDC dc, HWND control) {
     SetBrushOrgEx(dc, -r.left, -r.top, nullptr);
     SetBkMode(dc, TRANSPARENT);
     if (control == label1_ || control == label2_) SetTextColor(dc, kClockColor);
+    if (control == status_) SetTextColor(dc, kStatusColor);
     return backgroundBrush_.get();
 }
 
@@ -326,7 +353,10 @@ void Form1::ShiJian() {
     const EffectiveSchedules restart = MergePolicy(PowerAction::Restart, ReadActionPolicy(PowerAction::Restart), read);
     ShutdownSchedule = shutdown.set;
     RestartSchedule = restart.set;
-    scheduler_.SetSchedules({ShutdownSchedule, LockedKinds(shutdown)}, {RestartSchedule, LockedKinds(restart)});
+    // A put-off whose schedule is gone goes with it, in the record too.
+    if (scheduler_.SetSchedules({ShutdownSchedule, LockedKinds(shutdown)}, {RestartSchedule, LockedKinds(restart)})) {
+        RememberRecords();
+    }
 }
 
 void Form1::ScheduleSaved(PowerAction) {
@@ -353,7 +383,7 @@ void Form1::OnSize(WPARAM kind) {
     }
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
     // Back from the icon: the clock runs every second again, starting with the right time.
-    if (hiddenPace_) TickSoon();
+    if (aimed_) TickSoon();
     // Back from the icon: the activation may have come while the window was still minimized.
     if (GetActiveWindow() == hwnd_) keyboard_.RestoreFocus(hwnd_);
 }
@@ -387,7 +417,9 @@ void Form1::OnCommand(int id, int code) {
 }
 
 void Form1::OnTrayCallback(LPARAM event) {
-    if (event == NIN_BALLOONUSERCLICK) AskAboutNotice();
+    // A click on the notice or on the icon while a request is announced: its countdown in front, with the
+    // keyboard on its first button. (The tray's procedure has already brought the main window back.)
+    if (event == NIN_BALLOONUSERCLICK || event == WM_LBUTTONUP || event == WM_RBUTTONUP) countdown_.Raise();
 }
 
 void Form1::OnSecondStart() {
@@ -403,32 +435,28 @@ void Form1::OnSettingChange(const wchar_t* area) {
 }
 
 void Form1::OnPowerBroadcast(WPARAM event) {
-    if (event != PBT_APMRESUMEAUTOMATIC && event != PBT_APMRESUMESUSPEND) return;
-    // Awake again: the running time starts anew, and the timer slept through whatever it was aimed at.
+    // Sent on every wake; PBT_APMRESUMESUSPEND follows only once a user touches the keyboard or mouse,
+    // which may be long after an unattended wake, and would start the count a second time.
+    if (event != PBT_APMRESUMEAUTOMATIC) return;
+    // Awake again: the notice up before the sleep was seen by nobody, the running time starts anew, and
+    // the timer slept through whatever it was aimed at.
     resumeTickMs_ = GetTickCount64();
+    scheduler_.Woke();
     TickSoon();
 }
 
-void Form1::AskAboutNotice() {
-    const Request asked = scheduler_.Announced();
-    if (questionOpen_ || powerRequested_ || !scheduler_.MayAsk(asked, LocalNow())) return;
-    // The shell may have sent the click: let it go on before the question's own message loop.
-    ReplyMessage(0);
-    questionOpen_ = true;
-    // Ticks go on inside the question's loop: at the minute the request is made and the program
-    // ends, the question with it, whether or not it was answered.
-    const NoticeAnswer answer = AskAboutRequest(hwnd_, asked);
-    questionOpen_ = false;
-    if (answer == NoticeAnswer::GoAhead || !scheduler_.MayAsk(asked, LocalNow())) return;
-    const RunningTime running = RunningNow();
-    if (answer == NoticeAnswer::PutOff) {
-        scheduler_.PutOff(asked, running);
-    } else {
-        scheduler_.Skip(asked, running);
-    }
-    RememberSkips(scheduler_, asked.action);
-    // Another request due in the same minute is announced at once.
+void Form1::CountdownChosen(CountdownChoice choice, const Request& shown) {
+    if (powerRequested_ || choice == CountdownChoice::GoAhead) return;
+    const Clocks clocks = ClocksNow();
+    const bool done = choice == CountdownChoice::PutOff ? scheduler_.PutOff(shown, clocks)
+                                                        : scheduler_.Cancel(shown, clocks);
+    if (done) RememberRecords();
+    // Another request due in the same minute is announced at once; a refused one shows again.
     TickSoon();
+}
+
+void Form1::RememberRecords() {
+    for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) WriteRecord(scheduler_, action);
 }
 
 void Form1::TickSoon() {
@@ -458,18 +486,29 @@ void Form1::Check1_Click() {
 
 bool Form1::ClockShowing() const { return IsWindowVisible(hwnd_) && !IsIconic(hwnd_); }
 
-RunningTime Form1::RunningNow() const {
+Clocks Form1::ClocksAt(const SYSTEMTIME& local) const {
+    Clocks c;
+    c.now = ToLocal(local);
+    c.millisecond = local.wMilliseconds;
+    c.tickMs = GetTickCount64();
+    c.awakeMs = ReadAwakeMs();
     // The power information is read (and its library loaded) only where a schedule needs it.
-    if (!scheduler_.UsesRunningTime()) return RunningTime{};
-    return RunningSinceSwitchOn(ReadUptime(resumeTickMs_));
+    if (scheduler_.UsesRunningTime()) c.running = RunningSinceSwitchOn(ReadUptime(resumeTickMs_));
+    return c;
+}
+
+Clocks Form1::ClocksNow() const {
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    return ClocksAt(local);
 }
 
 void Form1::Timer1_Timer() {
     SYSTEMTIME local;
     GetLocalTime(&local);
-    const LocalDateTime now = ToLocal(local);
+    const Clocks clocks = ClocksAt(local);
     if (ClockShowing()) {
-        const ClockLabels labels = FormatClockLabels(now);
+        const ClockLabels labels = FormatClockLabels(clocks.now);
         // The labels hold ASCII only: widen in place, no allocation per tick.
         auto show = [](HWND label, std::string_view text) {
             wchar_t wide[32];
@@ -484,57 +523,89 @@ void Form1::Timer1_Timer() {
 
     // A failure message of power control keeps ticks coming; they must not ask a second time.
     if (powerRequested_) return;
-    const RunningTime running = RunningNow();
-    const TickDecision decision = scheduler_.Tick(now, running);
-    if (decision.skipsChanged) {
-        RememberSkips(scheduler_, PowerAction::Shutdown);
-        RememberSkips(scheduler_, PowerAction::Restart);
-    }
-    // Only here, once per notice, does a tick allocate. Without a notification area nothing shows.
+    const TickDecision decision = scheduler_.Tick(clocks);
+    if (decision.recordChanged) RememberRecords();
+    // The balloon is a second sign; the countdown is the one that always shows. Without a
+    // notification area the balloon does not show at all.
     if (decision.notice.Valid()) ShowTrayBalloon(kProductName, NoticeText(decision.notice));
     if (decision.fire) {
-        RequestPower(*decision.fire);
+        countdown_.Close();
+        RequestPower(decision.fire->action);
         return;
     }
-    UpdateTip(now, running);
-    AimTimer(now, local.wMilliseconds, running);
+    UpdateCountdown(clocks);
+    UpdateTip(clocks);
+    AimTimer(clocks);
 }
 
-void Form1::UpdateTip(const LocalDateTime& now, const RunningTime& running) {
+void Form1::UpdateCountdown(const Clocks& clocks) {
+    const Request& announced = scheduler_.Announced();
+    if (announced.Valid()) {
+        countdown_.Show(announced, scheduler_.MsUntilMade(clocks));
+    } else {
+        countdown_.Close();
+    }
+}
+
+void Form1::UpdateTip(const Clocks& clocks) {
     // What the tip names changes at most once a minute, unless something it depends on changed.
-    const std::int64_t minute = MinuteIndex(now);
+    const std::int64_t minute = MinuteIndex(clocks.now);
     if (minute == tipMinute_) return;
     tipMinute_ = minute;
-    std::string tip = TipText(scheduler_.Next(now, running), now);
+    if (!unfinished_.empty() && clocks.tickMs >= unfinishedUntilMs_) ShowStatus(std::string());
+    std::string tip = TipText(scheduler_.Next(clocks), clocks.now, unfinished_);
     if (tip == tip_) return;
     tip_ = std::move(tip);
     SetTrayTip(tip_);
 }
 
-void Form1::AimTimer(const LocalDateTime& now, int millisecond, const RunningTime& running) {
-    if (ClockShowing()) {
+void Form1::AimTimer(const Clocks& clocks) {
+    const bool countdown = scheduler_.Announced().Valid();
+    if (ClockShowing() && !countdown) {
         // Every second, in the timer's own rhythm.
-        if (!hiddenPace_) return;
-        hiddenPace_ = false;
+        if (!aimed_) return;
+        aimed_ = false;
         Timer1.SetTolerance(0);
         Timer1.SetInterval(kClockIntervalMs);
         return;
     }
     // Hidden, nobody sees the clock: wake for the next moment a decision can change, from the local
-    // clock each time, never a period that drifts.
-    hiddenPace_ = true;
-    const std::int64_t delay = scheduler_.HiddenWakeDelayMs(now, millisecond, running);
-    Timer1.SetTolerance(kHiddenToleranceMs);
+    // clock each time, never a period that drifts. A countdown is aimed at its last moment exactly.
+    aimed_ = true;
+    std::int64_t delay = scheduler_.WakeDelayMs(clocks);
+    if (ClockShowing()) delay = std::min<std::int64_t>(delay, kClockIntervalMs);
+    Timer1.SetTolerance(countdown ? 0 : kHiddenToleranceMs);
     Timer1.SetInterval(static_cast<std::int32_t>(delay));
 }
 
 void Form1::RequestPower(PowerAction action) {
     powerRequested_ = true;
+    requested_ = action;
+    ShowStatus(std::string());
     if (!shutdown_) shutdown_ = std::make_unique<clsShutdown>();
-    shutdown_->ShutDownNTbasedWindows(Info(action).shutDownMode);
-    Timer1.SetEnabled(false);
-    RemoveTrayIcon();
-    ExitProcess(0);
+    // A step that fails has said why in its message by the time this returns.
+    if (!shutdown_->ShutDownNTbasedWindows(Info(action).shutDownMode)) {
+        RequestUnfinished(true);
+        return;
+    }
+    SetTimer(hwnd_, kSessionEndTimerId, kSessionEndWaitMs, nullptr);
+}
+
+void Form1::RequestUnfinished(bool notTaken) {
+    KillTimer(hwnd_, kSessionEndTimerId);
+    powerRequested_ = false;
+    unfinishedUntilMs_ = GetTickCount64() + kUnfinishedShownMs;
+    ShowStatus(UnfinishedText(requested_, notTaken));
+    // The request counts as made; the schedules go on from here.
+    TickSoon();
+}
+
+void Form1::ShowStatus(const std::string& text) {
+    if (text == unfinished_) return;
+    unfinished_ = text;
+    SetWindowTextW(status_, Widen(text).c_str());
+    ShowWindow(status_, text.empty() ? SW_HIDE : SW_SHOWNA);
+    tipMinute_ = -1;
 }
 
 }  // namespace ts

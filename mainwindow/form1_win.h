@@ -12,6 +12,7 @@
 #include "common/handles_win.h"
 #include "common/message_loop_win.h"
 #include "dialogs/settings_dialog_win.h"
+#include "mainwindow/countdown_win.h"
 #include "schedule/schedule.h"
 #include "schedule/scheduler.h"
 #include "power/shutdown_win.h"
@@ -19,7 +20,7 @@
 
 namespace ts {
 
-class Form1 final : private SettingsDialogHost {
+class Form1 final : private SettingsDialogHost, private CountdownHost {
 public:
     explicit Form1(HINSTANCE instance);
     ~Form1();
@@ -37,8 +38,8 @@ public:
     // taken from the policy.
     void ShiJian();
 
-    // The clock display and the schedule check: once a second while the window shows, once a minute
-    // (and where a minutes-after-start request needs it) while it hides behind its icon.
+    // The clock display and the schedule check: once a second while the window or a countdown shows,
+    // once a minute (and where a minutes-after-start request needs it) while it hides behind its icon.
     void Timer1_Timer();
 
     // Last window state that was not minimized: 0 normal, 2 maximized.
@@ -62,16 +63,20 @@ private:
     void OnSettingChange(const wchar_t* area);
     // The schedules again from the file and the policies, both lists refilled, and a tick soon.
     void ReloadSchedules();
-    // The question after a click on the notice, and what its answer does to the announced request.
-    void AskAboutNotice();
     // Something the next request depends on changed (a save, a cancel, the clock): a tick soon, which
     // announces, updates the tip and aims the timer anew.
     void TickSoon();
     bool ClockShowing() const;
-    RunningTime RunningNow() const;
-    void UpdateTip(const LocalDateTime& now, const RunningTime& running);
-    void AimTimer(const LocalDateTime& now, int millisecond, const RunningTime& running);
+    Clocks ClocksAt(const SYSTEMTIME& local) const;
+    Clocks ClocksNow() const;
+    void RememberRecords();
+    void UpdateCountdown(const Clocks& clocks);
+    void UpdateTip(const Clocks& clocks);
+    void AimTimer(const Clocks& clocks);
     void RequestPower(PowerAction action);
+    // The request did not end the session: the program goes on, and says so for an hour.
+    void RequestUnfinished(bool notTaken);
+    void ShowStatus(const std::string& text);
     void LoadRunAtLogonState();
     void Check1_Click();
     HBRUSH OnCtlColor(HDC dc, HWND control);
@@ -80,6 +85,9 @@ private:
     HWND HostWindow() const override { return hwnd_; }
     HICON HostIcon(bool small) const override { return small ? iconSmall_ : iconLarge_; }
     void ScheduleSaved(PowerAction action) override;
+
+    // CountdownHost
+    void CountdownChosen(CountdownChoice choice, const Request& shown) override;
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
@@ -92,6 +100,7 @@ private:
     HWND command2_ = nullptr;
     HWND list2_ = nullptr;
     HWND check1_ = nullptr;
+    HWND status_ = nullptr;
 
     DialogKeyboard keyboard_;
     UINT secondStartMessage_ = 0;
@@ -107,11 +116,15 @@ private:
     ScheduleSet ShutdownSchedule;
     ScheduleSet RestartSchedule;
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
+    // A request is out and the program waits for the session's end: nothing else is asked or made.
     bool powerRequested_ = false;
+    PowerAction requested_ = PowerAction::Shutdown;
+    std::string unfinished_;             // "关机未完成：…", shown in the window and the tip
+    std::uint64_t unfinishedUntilMs_ = 0;  // tick count when it goes
     Scheduler scheduler_;
-    bool questionOpen_ = false;
+    CountdownWindow countdown_{instance_, *this};
     bool started_ = false;         // the start-up sequence is done: ticks may decide
-    bool hiddenPace_ = false;      // the timer is aimed at the next moment that matters, not every second
+    bool aimed_ = false;           // the timer is aimed at the next moment that matters, not every second
     std::optional<std::uint64_t> resumeTickMs_;  // when the system last woke, as this program heard it
     std::string tip_;              // the icon's tip as last set
     std::int64_t tipMinute_ = -1;  // the minute it was worked out in; -1: to be worked out again

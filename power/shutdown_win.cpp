@@ -24,14 +24,18 @@ private:
 
 }  // namespace
 
-void clsShutdown::Tell(const wchar_t* message) {
-    api_.messageBox(nullptr, message, kTitle, MB_OK | MB_ICONEXCLAMATION);
+void clsShutdown::Tell(const std::wstring& chinese, const wchar_t* german) {
+    const std::wstring text = chinese + L"\n\n" + german;
+    api_.messageBox(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool clsShutdown::ShutDownNTbasedWindows(std::uint32_t mode) {
+    verb_ = (mode & EWX_REBOOT) ? L"重启" : L"关机";
     const bool privileged = (mode & kPrivilegedBits) != 0;
     if (privileged && !EnableShutdownPrivilege(true)) {
-        Tell(L"Das Privileg zum Herunterfahren/Neustarten des Systems konnte nicht aktiviert werden.");
+        Tell(std::wstring(L"这个账户没有关机权限，所以没有") + verb_ +
+                 L"。请用有权关机的账户登录，或者请管理员在组策略的“关闭系统”中允许这个账户。本程序继续运行，以后的定时照常执行。",
+             L"Das Privileg zum Herunterfahren/Neustarten des Systems konnte nicht aktiviert werden.");
         return false;
     }
     const bool accepted = ShutDownDOSbasedWindows(mode);
@@ -40,27 +44,35 @@ bool clsShutdown::ShutDownNTbasedWindows(std::uint32_t mode) {
 }
 
 bool clsShutdown::ShutDownDOSbasedWindows(std::uint32_t mode) {
-    if (api_.exitWindowsEx(mode, 0)) return true;
-    Tell(L"Das System kann aufgrund eines Fehlers nicht heruntergefahren werden.");
+    if (api_.exitWindowsEx(mode, kShutdownReason)) return true;
+    Tell(std::wstring(L"Windows 没有接受") + verb_ +
+             L"请求（可能是组策略不允许关机，或者系统正在关机）。本程序继续运行，以后的定时照常执行；需要时请手动" + verb_ + L"。",
+         L"Das System kann aufgrund eines Fehlers nicht heruntergefahren werden.");
     return false;
 }
 
 bool clsShutdown::EnableShutdownPrivilege(bool enable) {
+    // Taking the privilege back after an accepted request changes nothing of the request.
+    const std::wstring outcome = enable ? std::wstring(L"，所以没有") + verb_ + L"。" :
+                                          std::wstring(L"。") + verb_ + L"请求已经发出，可以不理会。";
     HANDLE token = nullptr;
     if (!api_.openProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) {
-        Tell(L"Das Handle für den Accesstoken des aktuellen Prozesses konnte nicht erlangt werden.");
+        Tell(L"无法打开本程序的访问令牌" + outcome,
+             L"Das Handle für den Accesstoken des aktuellen Prozesses konnte nicht erlangt werden.");
         return false;
     }
     TokenOwner owner(api_, token);
     TOKEN_PRIVILEGES privileges{};
     if (!api_.lookupPrivilegeValue(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
-        Tell(L"Der aktuelle LUID für das SE_SHUTDOWN-Privileg konnte nicht ermittelt werden konnte.");
+        Tell(L"无法找到关机权限" + outcome,
+             L"Der aktuelle LUID für das SE_SHUTDOWN-Privileg konnte nicht ermittelt werden konnte.");
         return false;
     }
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
     if (!api_.adjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr)) {
-        Tell(L"Das Privileg zum Herunterfahren des Systems konnte aus unbekanntem Grund nicht modifiziert werden.");
+        Tell(std::wstring(enable ? L"无法启用关机权限" : L"无法收回关机权限") + outcome,
+             L"Das Privileg zum Herunterfahren des Systems konnte aus unbekanntem Grund nicht modifiziert werden.");
         return false;
     }
     return true;

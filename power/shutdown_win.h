@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace ts {
 
@@ -18,11 +19,18 @@ struct PowerApi {
     int(WINAPI* messageBox)(HWND, LPCWSTR, LPCWSTR, UINT) = &MessageBoxW;
 };
 
+// What the event log records as the reason (event 1074 of User32 in the System log): a planned
+// shutdown of the "Other" kind, as a scheduled one is. A planned reason asks nothing more of the user:
+// the Shutdown Event Tracker asks only after an unplanned one.
+constexpr DWORD kShutdownReason = SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED;
+
 class clsShutdown {
 public:
     explicit clsShutdown(const PowerApi& api = PowerApi()) : api_(api) {}
 
-    // `mode` goes to ExitWindowsEx unchanged; true when Windows accepted the request.
+    // `mode` goes to ExitWindowsEx unchanged; true when Windows accepted the request. A step that fails
+    // says so in a message: a Chinese line on what failed and what the user can do, then the system's
+    // own German text.
     bool ShutDownNTbasedWindows(std::uint32_t mode);
     // The bare request, without the privilege step.
     bool ShutDownDOSbasedWindows(std::uint32_t mode);
@@ -30,9 +38,10 @@ public:
 private:
     friend class PowerTestAccess;
     bool EnableShutdownPrivilege(bool enable);
-    void Tell(const wchar_t* message);
+    void Tell(const std::wstring& chinese, const wchar_t* german);
 
     PowerApi api_;
+    const wchar_t* verb_ = L"关机";
 };
 
 }  // namespace ts

@@ -16,43 +16,48 @@ constexpr int kLastWakeTime = 14;   // POWER_INFORMATION_LEVEL
 constexpr int kLastSleepTime = 15;
 constexpr ULONGLONG kHundredNsPerMs = 10000;
 
-struct Sources {
-    QueryUnbiasedInterruptTimeFn unbiased = nullptr;
-    CallNtPowerInformationFn powerInformation = nullptr;
-};
+QueryUnbiasedInterruptTimeFn Unbiased() {
+    static const QueryUnbiasedInterruptTimeFn fn =
+        LoadedProc<QueryUnbiasedInterruptTimeFn>(L"kernel32.dll", "QueryUnbiasedInterruptTime");
+    return fn;
+}
 
-const Sources& Lookup() {
-    static const Sources sources = [] {
-        Sources s;
-        s.unbiased = LoadedProc<QueryUnbiasedInterruptTimeFn>(L"kernel32.dll", "QueryUnbiasedInterruptTime");
+// Loaded the first time a minutes-after-start schedule needs it, not with every tick's awake count.
+CallNtPowerInformationFn PowerInformation() {
+    static const CallNtPowerInformationFn fn = [] {
         // By its full path in the system folder: never a DLL of that name beside the program.
         wchar_t path[MAX_PATH];
         const UINT length = GetSystemDirectoryW(path, MAX_PATH);
         constexpr wchar_t kName[] = L"\\powrprof.dll";
-        if (length == 0 || length + sizeof kName / sizeof kName[0] > MAX_PATH) return s;
+        if (length == 0 || length + sizeof kName / sizeof kName[0] > MAX_PATH) return CallNtPowerInformationFn{};
         for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
-        s.powerInformation = ProcOf<CallNtPowerInformationFn>(LoadLibraryW(path), "CallNtPowerInformation");
-        return s;
+        return ProcOf<CallNtPowerInformationFn>(LoadLibraryW(path), "CallNtPowerInformation");
     }();
-    return sources;
+    return fn;
 }
 
-std::optional<std::uint64_t> PowerTime(const Sources& s, int level) {
+std::optional<std::uint64_t> PowerTime(int level) {
+    const CallNtPowerInformationFn fn = PowerInformation();
     ULONGLONG value = 0;
-    if (!s.powerInformation || s.powerInformation(level, nullptr, 0, &value, sizeof value) != 0) return std::nullopt;
+    if (!fn || fn(level, nullptr, 0, &value, sizeof value) != 0) return std::nullopt;
     return value / kHundredNsPerMs;
 }
 
 }  // namespace
 
+std::optional<std::uint64_t> ReadAwakeMs() {
+    ULONGLONG unbiased = 0;
+    const QueryUnbiasedInterruptTimeFn fn = Unbiased();
+    if (!fn || !fn(&unbiased)) return std::nullopt;
+    return unbiased / kHundredNsPerMs;
+}
+
 UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs) {
-    const Sources& s = Lookup();
     UptimeReadings r;
     r.tickMs = GetTickCount64();
-    ULONGLONG unbiased = 0;
-    if (s.unbiased && s.unbiased(&unbiased)) r.unbiasedMs = unbiased / kHundredNsPerMs;
-    r.lastWakeMs = PowerTime(s, kLastWakeTime);
-    r.lastSleepMs = PowerTime(s, kLastSleepTime);
+    r.unbiasedMs = ReadAwakeMs();
+    r.lastWakeMs = PowerTime(kLastWakeTime);
+    r.lastSleepMs = PowerTime(kLastSleepTime);
     r.resumeTickMs = resumeTickMs;
     return r;
 }

@@ -12,4 +12,8 @@ namespace ts {
 // resume from sleep, if it did. A source the system lacks (or refuses) is left out.
 UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs);
 
+// Milliseconds awake since the kernel started, sleep and hibernation left out; none where the system
+// cannot tell.
+std::optional<std::uint64_t> ReadAwakeMs();
+
 }  // namespace ts

@@ -47,10 +47,10 @@ PolicyKey ReadPolicyKey(HKEY root, const std::string& subkey) {
         const std::string valueName = Narrow(wideName);
         if (type == REG_SZ) {
             policy.values[valueName] = TextOf(data);
-        } else if (type == REG_DWORD && data.size() == sizeof(DWORD) && valueName == kAllowCancelValueName) {
+        } else if (type == REG_DWORD && data.size() == sizeof(DWORD)) {
             DWORD number = 0;
             std::memcpy(&number, data.data(), sizeof number);
-            policy.allowCancel = number;
+            policy.numbers[valueName] = number;
         } else {
             policy.otherTypes.insert(valueName);
         }

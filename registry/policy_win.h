@@ -10,8 +10,8 @@
 
 namespace ts {
 
-// One policy key as it stands: every REG_SZ value, 允许取消 when it is a REG_DWORD, and the names of
-// the values of any other type. A key that cannot be opened reads as absent.
+// One policy key as it stands: every REG_SZ and REG_DWORD value, and the names of the values of any
+// other type. A key that cannot be opened reads as absent.
 PolicyKey ReadPolicyKey(HKEY root, const std::string& subkey);
 
 // The action's policy key under HKEY_LOCAL_MACHINE and under HKEY_CURRENT_USER.

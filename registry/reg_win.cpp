@@ -90,11 +90,6 @@ bool WriteRegValue(HKEY root, const std::string& subkey, const std::string& valu
     return WriteValueIn(root, subkey, REG_OPTION_NON_VOLATILE, valueName, value, type, view);
 }
 
-bool WriteVolatileRegValue(HKEY root, const std::string& subkey, const std::string& valueName, const RegValue& value,
-                           DWORD type) {
-    return WriteValueIn(root, subkey, REG_OPTION_VOLATILE, valueName, value, type, 0);
-}
-
 bool ReadRegBytes(HKEY root, const std::string& subkey, const std::string& valueName, DWORD& type,
                   std::vector<std::uint8_t>& data, REGSAM view) {
     UniqueRegKey key;

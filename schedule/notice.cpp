@@ -67,8 +67,12 @@ std::string NextRequestText(const Request& next, const LocalDateTime& now) {
     return std::string("下次") + Verb(next) + "：" + when + " " + ClockText(at);
 }
 
-std::string TipText(const Request& next, const LocalDateTime& now) {
-    return std::string(kProductName) + "\n" + NextRequestText(next, now);
+std::string TipText(const Request& next, const LocalDateTime& now, const std::string& unfinished) {
+    return std::string(kProductName) + "\n" + (unfinished.empty() ? "" : unfinished + "\n") + NextRequestText(next, now);
+}
+
+std::string UnfinishedText(PowerAction action, bool notTaken) {
+    return std::string(Info(action).verb) + (notTaken ? "未完成：Windows 没有接受请求" : "未完成：被其他程序或用户取消");
 }
 
 }  // namespace ts

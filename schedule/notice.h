@@ -30,7 +30,11 @@ std::string GoAheadChoiceText(const Request& request);
 // The second line of the icon's tip: "下次关机：今天 23:00", "下次重启：明天 07:30",
 // "下次关机：12月24日 周四 18:00" (with the year when it is not this year's), "没有定时".
 std::string NextRequestText(const Request& next, const LocalDateTime& now);
-// The whole tip: the product's name, then that line.
-std::string TipText(const Request& next, const LocalDateTime& now);
+// The whole tip: the product's name, a line on a request that did not complete (if any), then that line.
+std::string TipText(const Request& next, const LocalDateTime& now, const std::string& unfinished = std::string());
+
+// A request that did not complete: "关机未完成：被其他程序或用户取消" when the session's end was refused
+// after Windows took the request, "关机未完成：Windows 没有接受请求" when it did not take it.
+std::string UnfinishedText(PowerAction action, bool notTaken);
 
 }  // namespace ts

@@ -9,37 +9,46 @@ namespace {
 constexpr ScheduleKind kKinds[kScheduleKinds] = {ScheduleKind::Once, ScheduleKind::Daily, ScheduleKind::Weekly,
                                                      ScheduleKind::Monthly, ScheduleKind::Boot};
 
-bool Names(const PolicyKey& key, const char* name) {
-    return name && (key.values.count(name) != 0 || key.otherTypes.count(name) != 0);
+// One named value of a policy key: absent, its text, its number, or of another type.
+struct PolicyValue {
+    enum Kind { kAbsent, kText, kNumber, kOther } kind = kAbsent;
+    std::string text;
+    std::uint32_t number = 0;
+};
+
+const std::string& NameOf(const std::string& name) { return name; }
+template <typename T>
+const std::string& NameOf(const std::pair<const std::string, T>& entry) { return entry.first; }
+
+PolicyValue Lookup(const PolicyKey& key, const char* name) {
+    PolicyValue v;
+    if (!name) return v;
+    const std::string wanted = name;
+    auto matches = [&wanted](const auto& entry) { return SameRegistryName(NameOf(entry), wanted); };
+    for (const auto& entry : key.values) {
+        if (matches(entry)) return PolicyValue{PolicyValue::kText, entry.second, 0};
+    }
+    for (const auto& entry : key.numbers) {
+        if (matches(entry)) return PolicyValue{PolicyValue::kNumber, std::string(), entry.second};
+    }
+    for (const auto& entry : key.otherTypes) {
+        if (matches(entry)) v.kind = PolicyValue::kOther;
+    }
+    return v;
 }
+
+bool Names(const PolicyKey& key, const char* name) { return Lookup(key, name).kind != PolicyValue::kAbsent; }
 
 // The machine's key when it names any value of the kind, else the user's when that does; else none.
 const PolicyKey* PolicySource(const ActionPolicy& policy, const ScheduleValueNames& names) {
     for (const PolicyKey* key : {&policy.machine, &policy.user}) {
-        if (Names(*key, names.lead) || Names(*key, names.time)) return key;
+        if (Names(*key, names.state.c_str()) || Names(*key, names.lead) || Names(*key, names.time)) return key;
     }
     return nullptr;
 }
 
-// One named value of a policy key: absent, unreadable (another type), or its text.
-struct PolicyText {
-    bool absent = true;
-    bool readable = false;
-    std::string text;
-};
-
-PolicyText Lookup(const PolicyKey& key, const char* name) {
-    PolicyText v;
-    if (!name) return v;
-    auto it = key.values.find(name);
-    if (it != key.values.end()) {
-        v.absent = false;
-        v.readable = true;
-        v.text = it->second;
-    } else if (key.otherTypes.count(name) != 0) {
-        v.absent = false;
-    }
-    return v;
+bool EmptyOrAbsent(const PolicyValue& v) {
+    return v.kind == PolicyValue::kAbsent || (v.kind == PolicyValue::kText && v.text.empty());
 }
 
 void ClearKind(ScheduleKind kind, ScheduleSet& set) {
@@ -108,10 +117,13 @@ bool TakeKind(ScheduleKind kind, const std::string& lead, const std::string& tim
     return false;
 }
 
+// 允许取消 as a REG_DWORD, the machine's before the user's; of another type it says nothing.
 bool UserMayCancel(const ActionPolicy& policy) {
-    const std::optional<std::uint32_t>& value =
-        policy.machine.allowCancel ? policy.machine.allowCancel : policy.user.allowCancel;
-    return !value || *value != 0;
+    for (const PolicyKey* key : {&policy.machine, &policy.user}) {
+        const PolicyValue v = Lookup(*key, kAllowCancelValueName);
+        if (v.kind == PolicyValue::kNumber) return v.number != 0;
+    }
+    return true;
 }
 
 }  // namespace
@@ -122,14 +134,25 @@ std::string PolicyKeyPath(PowerAction action) {
 
 ScheduleValueNames PolicyValueNames(PowerAction action, ScheduleKind kind) {
     const ActionInfo& info = Info(action);
+    const std::string verb = info.verb;
+    constexpr char kState[] = "-策略";
     switch (kind) {
-        case ScheduleKind::Once: return {info.keyOnceDate, info.keyOnceTime};
-        case ScheduleKind::Daily: return {info.keyDaily, nullptr};
-        case ScheduleKind::Weekly: return {info.keyWeeklyDayName, info.keyWeeklyTime};
-        case ScheduleKind::Monthly: return {info.keyMonthlyDay, info.keyMonthlyTime};
-        case ScheduleKind::Boot: return {info.keyBootMinutes, nullptr};
+        case ScheduleKind::Once: return {"定时" + verb + kState, info.keyOnceDate, info.keyOnceTime};
+        case ScheduleKind::Daily: return {"每天定时" + verb + kState, info.keyDaily, nullptr};
+        case ScheduleKind::Weekly: return {"每周定时" + verb + kState, info.keyWeeklyDayName, info.keyWeeklyTime};
+        case ScheduleKind::Monthly: return {"每月定时" + verb + kState, info.keyMonthlyDay, info.keyMonthlyTime};
+        case ScheduleKind::Boot: return {"每次开机X分钟" + verb + kState, info.keyBootMinutes, nullptr};
     }
-    return {nullptr, nullptr};
+    return {std::string(), nullptr, nullptr};
+}
+
+bool SameRegistryName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
 }
 
 EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, const KeyReader& file) {
@@ -143,12 +166,16 @@ EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, c
 
         result.byPolicy[i] = true;
         ClearKind(kind, result.set);
-        const PolicyText lead = Lookup(*source, names.lead);
-        const PolicyText time = Lookup(*source, names.time);
-        const bool forcedOff = (lead.absent || (lead.readable && lead.text.empty())) &&
-                               (time.absent || (time.readable && time.text.empty()));
-        if (forcedOff) continue;
-        // A half of a pair that is missing or of another type reads as nothing, which no reader accepts.
+        const PolicyValue state = Lookup(*source, names.state.c_str());
+        const PolicyValue lead = Lookup(*source, names.lead);
+        const PolicyValue time = Lookup(*source, names.time);
+        if (state.kind == PolicyValue::kNumber && state.number == 0) continue;
+        if (state.kind == PolicyValue::kText || state.kind == PolicyValue::kOther) {
+            result.invalid[i] = true;
+            continue;
+        }
+        if (state.kind == PolicyValue::kAbsent && EmptyOrAbsent(lead) && EmptyOrAbsent(time)) continue;
+        // A value that is missing or of another type reads as nothing, which no reader accepts.
         result.invalid[i] = !TakeKind(kind, lead.text, time.text, result.set);
     }
     result.userMayCancel = UserMayCancel(policy);

@@ -1,8 +1,10 @@
 // Schedules set by Group Policy, merged with the user's own from the settings file. Pure: no <windows.h>.
 //
 // Each action has a policy key, Software\Policies\TimedShutdown\<section>, under the machine's and the
-// user's hive. Its REG_SZ values are named as the settings keys of that section and written in the
-// file's text formats; 允许取消 is a REG_DWORD. A value under the machine's key wins over the user's.
+// user's hive. Each kind of schedule has a REG_DWORD state value of its own ("每天定时关机-策略": 1 on,
+// 0 forced off, absent not configured) and REG_SZ values named as the settings keys of that section,
+// in the file's text formats; 允许取消 is a REG_DWORD. A value under the machine's key wins over the
+// user's. Names are matched as Windows matches registry names, whatever the letters' case.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +26,12 @@ inline constexpr char kAllowCancelValueName[] = "允许取消";
 // The action's policy key below HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER.
 std::string PolicyKeyPath(PowerAction action);
 
-// One action's policy key as read from the registry.
+// One action's policy key as read from the registry, names as stored.
 struct PolicyKey {
-    bool present = false;                        // the key exists
-    std::map<std::string, std::string> values;   // REG_SZ values by name, UTF-8; present ones only, empty allowed
-    std::set<std::string> otherTypes;            // names of values stored as anything but REG_SZ
-    std::optional<std::uint32_t> allowCancel;    // 允许取消, when it is a REG_DWORD
+    bool present = false;                           // the key exists
+    std::map<std::string, std::string> values;      // REG_SZ values by name, UTF-8; empty allowed
+    std::map<std::string, std::uint32_t> numbers;   // REG_DWORD values by name
+    std::set<std::string> otherTypes;               // names of values stored as any other type
 };
 struct ActionPolicy {
     PolicyKey machine;
@@ -44,21 +46,27 @@ struct EffectiveSchedules {
     bool userMayCancel = true;              // 允许取消 for requests a policy schedule makes
 };
 
-// The settings keys one kind of schedule is read from: the key that switches it on (date, time, weekday,
-// day or minutes) and, for a pair, the time that goes with it. The merge reads exactly these names, so
-// they are what a policy has to write.
+// The values one kind of schedule is read from: its policy's state, the settings key that switches it on
+// (date, time, weekday, day or minutes) and, for a pair, the time that goes with it. The merge reads
+// exactly these names, so they are what a policy has to write.
 struct ScheduleValueNames {
+    std::string state;  // REG_DWORD: 1 Enabled, 0 Disabled
     const char* lead;
     const char* time;  // nullptr for a schedule of one value
 };
 ScheduleValueNames PolicyValueNames(PowerAction action, ScheduleKind kind);
 
+// Whether two registry value names are one name to Windows: letters match whatever their case.
+bool SameRegistryName(const std::string& a, const std::string& b);
+
 // A kind of schedule is the policy's as soon as the machine's or else the user's key names any of its
-// values; a pair is then taken whole from that key. Values that are all empty force the schedule off.
-// Otherwise every value must read as the tick reads the file (a date that exists, a time of the day,
-// one of the seven weekday names, a day of 1 to 31, a whole number of minutes, 0 meaning off): anything
-// else, a missing half of a pair or a value of another type included, switches the schedule off and
-// marks it invalid. Kinds no policy names keep the file's values.
+// values; it is then taken whole from that key. Its state decides first: 0 forces the schedule off,
+// whatever the other values say (the Group Policy editor leaves them deleted, empty or stale, in an
+// order no one promises); 1 takes the values. Without a state (the first template's layout) values
+// that are all empty force the schedule off. Taken values must read as the tick reads the file (a date
+// that exists, a time of the day, one of the seven weekday names, a day of 1 to 31, a whole number of
+// minutes, 0 meaning off): anything else, a missing half of a pair, a state or a value of another type
+// included, switches the schedule off and marks it invalid. Kinds no policy names keep the file's values.
 EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, const KeyReader& file);
 
 }  // namespace ts

@@ -147,7 +147,7 @@ LRESULT CALLBACK TrayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     TrayState& s = State();
     if (msg == kTrayCallbackMessage && (lParam == WM_LBUTTONUP || lParam == WM_RBUTTONUP) && IsIconic(s.window)) {
         ShowInLastState(s.window, s.lastState ? *s.lastState : 0);
-        return 0;
+        // The window's own procedure hears of the click too: a countdown comes in front of it.
     }
     if (msg == WM_TIMER && wParam == kRetryTimerId) {
         if (!s.added) AddIcon(s);

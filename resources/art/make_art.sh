@@ -15,6 +15,42 @@ IM=/usr/bin/convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# ts_pack_icon DIR OUT SIZE...: DIR/iconSIZE.png (32-bit RGBA) packed into the icon file OUT, every entry
+# PNG-compressed: Windows reads PNG entries of any size since Vista (the program needs Windows 7), and
+# they take 17 KB where uncompressed bitmaps take 43 KB of a program that must stay small.
+ts_pack_icon() {
+    local dir=$1 out=$2 size count offset bytes entry
+    shift 2
+    count=$#
+    byte() { printf "\\$(printf '%03o' "$1")"; }
+    le16() { byte $(($1 & 255)); byte $(($1 >> 8 & 255)); }
+    le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
+    for size in "$@"; do
+        "$IM" "$dir/icon$size.png" -define png:exclude-chunk=all -define png:compression-level=9 \
+            "PNG32:$dir/packed$size.png"
+    done
+    offset=$((6 + 16 * count))
+    {
+        le16 0
+        le16 1
+        le16 "$count"
+        for size in "$@"; do
+            bytes=$(stat -c %s "$dir/packed$size.png")
+            entry=$((size % 256))  # 256 is written 0
+            byte "$entry"
+            byte "$entry"
+            byte 0
+            byte 0
+            le16 1
+            le16 32
+            le32 "$bytes"
+            le32 "$offset"
+            offset=$((offset + bytes))
+        done
+        for size in "$@"; do cat "$dir/packed$size.png"; done
+    } >"$out"
+}
+
 # The small sizes come from their own drawing, set on the pixel grid; a scaled-down large icon goes
 # soft at tray size. ImageMagick's own SVG renderer lacks filters and draws gradients poorly, so
 # librsvg renders and ImageMagick only packs.
@@ -24,8 +60,5 @@ done
 for size in 40 48 64 256; do
     rsvg-convert -w "$size" -h "$size" icon.svg -o "$work/icon$size.png"
 done
-# 32-bit BGRA in every entry; ImageMagick stores the 256 px entry as PNG.
-"$IM" "$work"/icon{16,20,24,32,40,48,64,256}.png -define png:exclude-chunks=date,time \
-    -alpha on ../app.ico
-
+ts_pack_icon "$work" ../app.ico 16 20 24 32 40 48 64 256
 ls -l ../app.ico

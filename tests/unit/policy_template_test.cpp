@@ -70,6 +70,7 @@ struct Write {
     std::string valueName;
     std::string state;  // "enabled" or "disabled"
     std::string as;     // "text", "empty" (an empty REG_SZ), "dword" or "delete"
+    std::string number = {};  // the number a "dword" write stores, where the template fixes it
 };
 
 struct Template {
@@ -126,7 +127,7 @@ Template Understand(const std::vector<Tag>& tags) {
             } else if (!list.empty() && !itemValue.empty()) {
                 t.writes.push_back({policy, itemKey, itemValue, list, as});
             } else if (!state.empty()) {
-                t.writes.push_back({policy, policyKey, policyValue, state, as});
+                t.writes.push_back({policy, policyKey, policyValue, state, as, attr("value")});
             }
         }
     }
@@ -151,6 +152,7 @@ std::set<std::pair<std::string, std::string>> ProgramReads() {
     for (PowerAction action : kActions) {
         for (int i = 0; i < kScheduleKinds; ++i) {
             const ScheduleValueNames names = PolicyValueNames(action, static_cast<ScheduleKind>(i));
+            reads.insert({PolicyKeyPath(action), names.state});
             reads.insert({PolicyKeyPath(action), names.lead});
             if (names.time) reads.insert({PolicyKeyPath(action), names.time});
         }
@@ -166,10 +168,19 @@ TEST(PolicyTemplate, WritesExactlyWhatTheProgramReads) {
     EXPECT_EQ(written, ProgramReads());
 }
 
-TEST(PolicyTemplate, SchedulesAsTextAndAllowCancelAsDword) {
+bool IsStateValue(const std::string& name) {
+    for (PowerAction action : kActions) {
+        for (int i = 0; i < kScheduleKinds; ++i) {
+            if (PolicyValueNames(action, static_cast<ScheduleKind>(i)).state == name) return true;
+        }
+    }
+    return false;
+}
+
+TEST(PolicyTemplate, SchedulesAsTextAndStatesAsDword) {
     for (const Write& w : Admx().writes) {
         SCOPED_TRACE(w.policy + ": " + w.valueName + " when " + w.state);
-        if (w.valueName == kAllowCancelValueName) {
+        if (w.valueName == kAllowCancelValueName || IsStateValue(w.valueName)) {
             EXPECT_EQ(w.as, "dword");
         } else {
             EXPECT_EQ(w.as, w.state == "enabled" ? "text" : "empty");
@@ -177,8 +188,10 @@ TEST(PolicyTemplate, SchedulesAsTextAndAllowCancelAsDword) {
     }
 }
 
-// Enabled writes both values of a pair, and Disabled writes every value empty, which forces the schedule
-// off; a policy that merely deleted its values when disabled would leave the user's schedule running.
+// Each schedule's policy has a state of its own that no element writes: Enabled writes it 1 with both
+// values of a pair, Disabled writes it 0, which forces the schedule off whatever the values hold (the
+// editor deletes them too, in an order no one promises). Disabled still writes the values empty, which
+// is all the first revision's readers know.
 TEST(PolicyTemplate, OnePolicyPerScheduleThatDisabledForcesOff) {
     for (PowerAction action : kActions) {
         for (int i = 0; i < kScheduleKinds; ++i) {
@@ -190,9 +203,13 @@ TEST(PolicyTemplate, OnePolicyPerScheduleThatDisabledForcesOff) {
             }
             ASSERT_EQ(policies.size(), 1u);
             const std::string policy = *policies.begin();
-            std::set<std::string> enabled, disabledEmpty;
+            std::set<std::string> enabled, disabledEmpty, states;
             for (const Write& w : Admx().writes) {
                 if (w.policy != policy) continue;
+                if (w.valueName == names.state) {
+                    states.insert(w.state + "=" + w.number);
+                    continue;
+                }
                 if (w.state == "enabled") enabled.insert(w.valueName);
                 if (w.state == "disabled" && w.as == "empty") disabledEmpty.insert(w.valueName);
             }
@@ -200,6 +217,7 @@ TEST(PolicyTemplate, OnePolicyPerScheduleThatDisabledForcesOff) {
             if (names.time) pair.insert(names.time);
             EXPECT_EQ(enabled, pair);
             EXPECT_EQ(disabledEmpty, pair);
+            EXPECT_EQ(states, (std::set<std::string>{"enabled=1", "disabled=0"}));
         }
     }
 }

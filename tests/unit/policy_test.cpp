@@ -14,11 +14,14 @@ namespace {
 
 using Values = std::vector<std::pair<std::string, std::string>>;
 
-PolicyKey Key(const Values& values, const std::vector<std::string>& otherTypes = {}) {
+using Numbers = std::vector<std::pair<std::string, std::uint32_t>>;
+
+PolicyKey Key(const Values& values, const std::vector<std::string>& otherTypes = {}, const Numbers& numbers = {}) {
     PolicyKey key;
     key.present = true;
     for (const auto& v : values) key.values[v.first] = v.second;
     key.otherTypes.insert(otherTypes.begin(), otherTypes.end());
+    for (const auto& n : numbers) key.numbers[n.first] = n.second;
     return key;
 }
 
@@ -194,6 +197,58 @@ TEST(PolicyMerge, InvalidInTheMachinesKeyIsNotMadeGoodByTheUsers) {
     EXPECT_EQ(Bits(merged.invalid), kD);
 }
 
+// The registry as each state of a policy leaves it, by the Group Policy editor, by the first template,
+// or by hand. Disabled is forced off whatever else the key holds, in any order the client applied it;
+// Not configured leaves the user's own schedule.
+TEST(PolicyMerge, RegistryStates) {
+    const Values file = {{"每天定时关机", "07:30"}, {"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:30"}};
+    const Values userDaily = {{"每天定时关机", "07:30"}, {"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:30"}};
+    const Values noDaily = {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:30"}};
+    const Values policyDaily = {{"每天定时关机", "21:00"}, {"每周定时关机周几", "周五"}, {"每周定时关机时间", "18:30"}};
+    const struct {
+        const char* why;
+        PolicyKey machine, user;
+        Values expected;
+        unsigned byPolicy, invalid;
+    } cases[] = {
+        {"Enabled", Key({{"每天定时关机", "21:00"}}, {}, {{"每天定时关机-策略", 1}}), {}, policyDaily, kD, 0},
+        {"Disabled, its value empty", Key({{"每天定时关机", ""}}, {}, {{"每天定时关机-策略", 0}}), {}, noDaily, kD, 0},
+        {"Disabled, its value deleted after the empty one", Key({}, {}, {{"每天定时关机-策略", 0}}), {}, noDaily, kD, 0},
+        {"Disabled, its value stale from an earlier Enabled", Key({{"每天定时关机", "21:00"}}, {}, {{"每天定时关机-策略", 0}}),
+         {}, noDaily, kD, 0},
+        {"Disabled, a pair's values stale", Key({{"每周定时关机周几", "周一"}, {"每周定时关机时间", "09:00"}}, {},
+                                                 {{"每周定时关机-策略", 0}}),
+         {}, {{"每天定时关机", "07:30"}}, kW, 0},
+        {"Not configured: nothing in the key", Key({}), {}, userDaily, 0, 0},
+        {"the first template's Disabled: the value empty", Key({{"每天定时关机", ""}}), {}, noDaily, kD, 0},
+        {"the first template's Enabled", Key({{"每天定时关机", "21:00"}}), {}, policyDaily, kD, 0},
+        {"Enabled without its value: invalid", Key({}, {}, {{"每天定时关机-策略", 1}}), {}, noDaily, kD, kD},
+        {"a state written as text by hand: invalid", Key({{"每天定时关机-策略", "0"}, {"每天定时关机", "21:00"}}), {}, noDaily,
+         kD, kD},
+        {"the machine's Disabled beats the user's Enabled", Key({}, {}, {{"每天定时关机-策略", 0}}),
+         Key({{"每天定时关机", "21:00"}}, {}, {{"每天定时关机-策略", 1}}), noDaily, kD, 0},
+        {"the machine's Enabled beats the user's Disabled", Key({{"每天定时关机", "21:00"}}, {}, {{"每天定时关机-策略", 1}}),
+         Key({}, {}, {{"每天定时关机-策略", 0}}), policyDaily, kD, 0},
+        {"the user's Disabled where the machine says nothing", Key({}), Key({}, {}, {{"每天定时关机-策略", 0}}), noDaily, kD,
+         0},
+        // Windows matches registry names whatever the letters' case; so does the settings file.
+        {"a name in other letter case", Key({{"每次开机x分钟关机", "30"}}), {}, Values{{"每天定时关机", "07:30"},
+                                                                                   {"每周定时关机周几", "周五"},
+                                                                                   {"每周定时关机时间", "18:30"},
+                                                                                   {"每次开机X分钟关机", "30"}},
+         kB, 0},
+        {"a state in other letter case", Key({}, {}, {{"每次开机x分钟关机-策略", 0}}), {}, userDaily, kB, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const EffectiveSchedules merged =
+            MergePolicy(PowerAction::Shutdown, {c.machine, c.user}, File(PowerAction::Shutdown, file));
+        EXPECT_EQ(merged.set, AsFile(PowerAction::Shutdown, c.expected));
+        EXPECT_EQ(Bits(merged.byPolicy), c.byPolicy);
+        EXPECT_EQ(Bits(merged.invalid), c.invalid);
+    }
+}
+
 TEST(PolicyMerge, AllowCancel) {
     const struct {
         const char* why;
@@ -208,11 +263,15 @@ TEST(PolicyMerge, AllowCancel) {
         {"another number allows, as a policy switch reads", 2u, {}, true},
         {"the largest DWORD allows", {}, 4294967295u, true},
     };
+    // As text it is no switch: the user's may cancel.
+    ActionPolicy text;
+    text.machine.values["允许取消"] = "0";
+    EXPECT_TRUE(MergePolicy(PowerAction::Restart, text, File(PowerAction::Restart, {})).userMayCancel);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ActionPolicy policy;
-        policy.machine.allowCancel = c.machine;
-        policy.user.allowCancel = c.user;
+        if (c.machine) policy.machine.numbers["允许取消"] = *c.machine;
+        if (c.user) policy.user.numbers["允许取消"] = *c.user;
         EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel,
                   c.mayCancel);
     }

@@ -1150,6 +1150,9 @@ TEST(SchedulerTexts, NoticeCountdownAndTip) {
         EXPECT_EQ(NextRequestText(c.next, c.now), c.line);
         EXPECT_EQ(TipText(c.next, c.now), std::string("松汐定时关机\n") + c.line);
     }
+    EXPECT_EQ(TipText(restart, At(2024, 12, 24, 6, 0, 0), UnfinishedText(S, false)),
+              "松汐定时关机\n关机未完成：被其他程序或用户取消\n下次重启：今天 07:05");
+    EXPECT_EQ(UnfinishedText(R, true), "重启未完成：Windows 没有接受请求");
 }
 
 }  // namespace

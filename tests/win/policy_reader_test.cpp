@@ -70,7 +70,7 @@ TEST_F(PolicyReader, NoKeyNoPolicy) {
         EXPECT_FALSE(key->present);
         EXPECT_TRUE(key->values.empty());
         EXPECT_TRUE(key->otherTypes.empty());
-        EXPECT_FALSE(key->allowCancel);
+        EXPECT_TRUE(key->numbers.empty());
     }
 }
 
@@ -96,7 +96,7 @@ TEST_F(PolicyReader, BothHivesThroughBothViews) {
         const PolicyKey& other = c.root == HKEY_LOCAL_MACHINE ? policy.user : policy.machine;
         EXPECT_TRUE(written.present);
         EXPECT_EQ(written.values, (std::map<std::string, std::string>{{"每天定时重启", "22:00"}}));
-        EXPECT_EQ(written.allowCancel, std::optional<std::uint32_t>(0));
+        EXPECT_EQ(written.numbers, (std::map<std::string, std::uint32_t>{{kAllowCancelValueName, 0}}));
         EXPECT_FALSE(other.present);
         EXPECT_FALSE(ReadActionPolicy(PowerAction::Shutdown).machine.present);
     }
@@ -118,6 +118,7 @@ TEST_F(PolicyReader, ValuesOfEveryType) {
         {"expandable text", REG_EXPAND_SZ, Utf16WithNul("23:00"), nullptr},
         {"multi-string", REG_MULTI_SZ, Utf16(std::wstring(L"23:00\0\0", 7)), nullptr},
         {"number", REG_DWORD, Dword(2300), nullptr},
+        {"a DWORD of three bytes", REG_DWORD, {1, 0, 0}, nullptr},
         {"bytes", REG_BINARY, {0x32, 0x33}, nullptr},
     };
     for (const auto& c : cases) Write(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, PowerAction::Shutdown, c.name, c.type, c.bytes);
@@ -130,8 +131,11 @@ TEST_F(PolicyReader, ValuesOfEveryType) {
             ASSERT_NE(it, key.values.end());
             EXPECT_EQ(it->second, c.text);
             EXPECT_EQ(key.otherTypes.count(c.name), 0u);
+        } else if (std::string(c.name) == "number") {
+            EXPECT_EQ(key.numbers.at(c.name), 2300u);
         } else {
             EXPECT_EQ(it, key.values.end());
+            EXPECT_EQ(key.numbers.count(c.name), 0u);
             EXPECT_EQ(key.otherTypes.count(c.name), 1u);
         }
     }
@@ -142,20 +146,40 @@ TEST_F(PolicyReader, AllowCancelOnlyAsADword) {
         const char* what;
         DWORD type;
         Bytes bytes;
-        std::optional<std::uint32_t> allowCancel;
+        bool mayCancel;
     } cases[] = {
-        {"0", REG_DWORD, Dword(0), 0u},
-        {"1", REG_DWORD, Dword(1), 1u},
-        {"the largest DWORD", REG_DWORD, Dword(0xFFFFFFFFu), 0xFFFFFFFFu},
-        {"as text", REG_SZ, Utf16WithNul("0"), std::nullopt},
-        {"as a QWORD", REG_QWORD, Bytes(8, 0), std::nullopt},
+        {"0", REG_DWORD, Dword(0), false},
+        {"1", REG_DWORD, Dword(1), true},
+        {"the largest DWORD", REG_DWORD, Dword(0xFFFFFFFFu), true},
+        {"as text", REG_SZ, Utf16WithNul("0"), true},
+        {"as a QWORD", REG_QWORD, Bytes(8, 0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         DeletePolicies();
         Write(HKEY_CURRENT_USER, KEY_WOW64_64KEY, PowerAction::Shutdown, kAllowCancelValueName, c.type, c.bytes);
-        EXPECT_EQ(ReadActionPolicy(PowerAction::Shutdown).user.allowCancel, c.allowCancel);
+        const EffectiveSchedules merged = MergePolicy(PowerAction::Shutdown, ReadActionPolicy(PowerAction::Shutdown),
+                                                      [](const std::string&, const std::string&) { return std::string(); });
+        EXPECT_EQ(merged.userMayCancel, c.mayCancel);
     }
+}
+
+// The state a Disabled policy leaves, in either order of its values, and a name in other letter case,
+// as the registry holds them: the user's own schedule is off.
+TEST_F(PolicyReader, DisabledStateAndNamesInAnyCase) {
+    auto merged = [] {
+        return MergePolicy(PowerAction::Shutdown, ReadActionPolicy(PowerAction::Shutdown),
+                           [](const std::string&, const std::string& key) {
+                               return std::string(key == "每天定时关机" ? "07:30" : key == "每次开机X分钟关机" ? "30" : "");
+                           });
+    };
+    Write(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, PowerAction::Shutdown, "每天定时关机-策略", REG_DWORD, Dword(0));
+    EXPECT_EQ(merged().set.DailyTime, "");
+    Write(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, PowerAction::Shutdown, "每天定时关机", REG_SZ, Utf16WithNul("21:00"));
+    EXPECT_EQ(merged().set.DailyTime, "");
+    EXPECT_EQ(merged().set.BootMinutes, 30);
+    Write(HKEY_CURRENT_USER, KEY_WOW64_64KEY, PowerAction::Shutdown, "每次开机x分钟关机", REG_SZ, Utf16WithNul("0"));
+    EXPECT_EQ(merged().set.BootMinutes, 0);
 }
 
 // The values as an administrator's `reg add` leaves them, through the reader and the merge: the machine's

@@ -134,12 +134,19 @@ struct FakePower {
         log.push_back("close");
         return TRUE;
     }
+    // Logs the first characters of the system's German text, after the Chinese line that must lead.
     static int WINAPI Box(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
-        std::wstring t(text);
-        log.push_back("box " + std::to_string(type) + (std::wstring(caption) == L"定时关机" ? "" : " bad caption") + " " +
-                      std::string(t.begin(), t.begin() + 12));
+        const std::wstring t(text);
+        const std::size_t split = t.find(L"\n\n");
+        const std::wstring chinese = t.substr(0, split);
+        const bool leads = split != std::wstring::npos &&
+                           chinese.find(verb) != std::wstring::npos;
+        const std::wstring german = split == std::wstring::npos ? t : t.substr(split + 2);
+        log.push_back("box " + std::to_string(type) + (std::wstring(caption) == L"定时关机" ? "" : " bad caption") +
+                      (leads ? "" : " no Chinese line") + " " + std::string(german.begin(), german.begin() + 12));
         return IDOK;
     }
+    static std::wstring verb;
     static PowerApi Api() {
         PowerApi api;
         api.openProcessToken = Open;
@@ -152,6 +159,7 @@ struct FakePower {
     }
 };
 std::vector<std::string> FakePower::log;
+std::wstring FakePower::verb;
 BOOL FakePower::open, FakePower::lookup, FakePower::adjust, FakePower::adjustSecond, FakePower::exitResult;
 int FakePower::adjustCalls;
 
@@ -167,20 +175,20 @@ TEST(PowerControl, CallOrderMessagesAndResults) {
     const std::string box = "box 48 ";
     const PowerCase cases[] = {
         {"power off", 8, 1, 1, 1, 1, 1, true,
-         {"open 32", "lookup", "adjust 2", "close", "exit 8,0", "open 32", "lookup", "adjust 0", "close"}},
+         {"open 32", "lookup", "adjust 2", "close", "exit 8,2147483648", "open 32", "lookup", "adjust 0", "close"}},
         {"reboot", 2, 1, 1, 1, 1, 1, true,
-         {"open 32", "lookup", "adjust 2", "close", "exit 2,0", "open 32", "lookup", "adjust 0", "close"}},
-        {"log off needs no privilege", 0, 1, 1, 1, 1, 1, true, {"exit 0,0"}},
-        {"force alone needs no privilege", 4, 1, 1, 1, 1, 1, true, {"exit 4,0"}},
+         {"open 32", "lookup", "adjust 2", "close", "exit 2,2147483648", "open 32", "lookup", "adjust 0", "close"}},
+        {"log off needs no privilege", 0, 1, 1, 1, 1, 1, true, {"exit 0,2147483648"}},
+        {"force alone needs no privilege", 4, 1, 1, 1, 1, 1, true, {"exit 4,2147483648"}},
         {"token refused", 8, 0, 1, 1, 1, 1, false, {"open 32", box + "Das Handle f", box + "Das Privileg"}},
         {"lookup fails", 8, 1, 0, 1, 1, 1, false, {"open 32", "lookup", box + "Der aktuelle", "close", box + "Das Privileg"}},
         {"adjust fails", 2, 1, 1, 0, 1, 1, false,
          {"open 32", "lookup", "adjust 2", box + "Das Privileg", "close", box + "Das Privileg"}},
         {"request refused", 8, 1, 1, 1, 1, 0, false,
-         {"open 32", "lookup", "adjust 2", "close", "exit 8,0", box + "Das System k", "open 32", "lookup", "adjust 0",
+         {"open 32", "lookup", "adjust 2", "close", "exit 8,2147483648", box + "Das System k", "open 32", "lookup", "adjust 0",
           "close"}},
         {"disabling fails after success", 8, 1, 1, 1, 0, 1, true,
-         {"open 32", "lookup", "adjust 2", "close", "exit 8,0", "open 32", "lookup", "adjust 0", box + "Das Privileg",
+         {"open 32", "lookup", "adjust 2", "close", "exit 8,2147483648", "open 32", "lookup", "adjust 0", box + "Das Privileg",
           "close"}},
     };
     for (const PowerCase& c : cases) {
@@ -192,6 +200,7 @@ TEST(PowerControl, CallOrderMessagesAndResults) {
         FakePower::adjustSecond = c.adjustSecond;
         FakePower::exitResult = c.exitResult;
         FakePower::adjustCalls = 0;
+        FakePower::verb = (c.mode & EWX_REBOOT) ? L"重启" : L"关机";
         clsShutdown power(FakePower::Api());
         EXPECT_EQ(power.ShutDownNTbasedWindows(c.mode), c.result);
         EXPECT_EQ(FakePower::log, c.calls);

@@ -92,7 +92,7 @@ TEST_F(TrayTest, TheNextRequestTipGoesWhole) {
     Request restart;
     restart.action = PowerAction::Restart;
     restart.kinds = kHeldBit;
-    restart.minute = MinuteIndex(LocalDateTime{2027, 12, 24, 18, 0, 0});
+    restart.minute = restart.atMinute = MinuteIndex(LocalDateTime{2027, 12, 24, 18, 0, 0});
     const LocalDateTime now{2026, 12, 12, 8, 0, 0};
     for (const std::string& tip : {TipText(restart, now), TipText(Request{}, now)}) {
         SCOPED_TRACE(tip);

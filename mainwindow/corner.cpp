@@ -1,0 +1,15 @@
+#include "mainwindow/corner.h"
+
+namespace ts {
+
+Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int margin) {
+    const bool taskbarLeft = work.left > monitor.left;
+    const bool taskbarTop = work.top > monitor.top;
+    int left = taskbarLeft ? work.left + margin : work.right - width - margin;
+    int top = taskbarTop ? work.top + margin : work.bottom - height - margin;
+    if (left < work.left) left = work.left;
+    if (top < work.top) top = work.top;
+    return Box{left, top, left + width, top + height};
+}
+
+}  // namespace ts
