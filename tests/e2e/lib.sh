@@ -214,24 +214,28 @@ schedule_file() {
     done
 }
 
-# expect_fired MODE: the program asked for exactly one ExitWindowsEx with MODE, removed its icon and ended.
+# The reason every request gives: planned, of the kind "other" (SHTDN_REASON_FLAG_PLANNED).
+SHUTDOWN_REASON=80000000
+# expect_fired MODE: the program asked for exactly one ExitWindowsEx with MODE, and ended with the session,
+# its icon removed.
 expect_fired() {
     local mode=$1
-    wait_exit 15 || fail "program did not end after its schedule fired"
+    wait_exit 30 || fail "program did not end after its schedule fired"
     local calls
     calls=$(relay_calls user32.ExitWindowsEx)
-    expect_eq "$calls" "Call user32.ExitWindowsEx($mode,00000000)" "ExitWindowsEx calls"
+    expect_eq "$calls" "Call user32.ExitWindowsEx($mode,$SHUTDOWN_REASON)" "ExitWindowsEx calls"
     relay_calls shell32.Shell_NotifyIconW | grep -q '^Call shell32.Shell_NotifyIconW(00000002,' ||
         fail "notification icon not deleted"
 }
 
 # The notice before a request ------------------------------------------------------------------
-NOTICE_TITLE="松汐定时关机"   # the balloon's title and the caption of its question
+NOTICE_TITLE="松汐定时关机"   # the balloon's title and the countdown's caption
 NOTICE_CLICK=0x405            # NIN_BALLOONUSERCLICK
-# The question's answers.
-ANSWER_CANCEL=101
-ANSWER_PUT_OFF=102
-ANSWER_GO_AHEAD=103
+# The countdown window and its buttons.
+COUNTDOWN="class:TimedShutdown.Countdown"
+COUNTDOWN_CANCEL=101
+COUNTDOWN_PUT_OFF=102
+COUNTDOWN_GO_AHEAD=103
 
 # notice_minute [SECONDS]: returns once at least SECONDS (default 30) remain in this minute, and sets
 # NOTICE_HM to the next minute (hh:mm) and NOTICE_EPOCH to its first second: a schedule written for
@@ -265,19 +269,57 @@ balloon_handle() {
     drv windows | awk -F'\t' -v text="$1" '$2 == "tooltips_class32" && $3 ~ /visible=1/ && $5 == text {print $1; exit}'
 }
 
-# expect_question VERB [HH:MM]: the question after a click on a notice, in Chinese whatever the locale:
-# the request, then its three answers.
-expect_question() {
-    local question hm=${2:-$NOTICE_HM}
-    question=$(drv msgbox "$NOTICE_TITLE" 20000) || fail "no question after the click"
-    expect_contains "$question" $'text\t'"将于 $hm $1。" "question"
-    expect_contains "$question" $'button\t101\t取消本次' "cancel button"
-    expect_contains "$question" $'button\t102\t推迟 10 分钟' "put-off button"
-    expect_contains "$question" $'button\t103\t照常'"$1" "go-ahead button"
+# expect_countdown VERB HH:MM [locked]: within 20 seconds the countdown window shows, on top,
+# "将于 HH:MM VERB" (HH:MM may be two minutes "hh:mm|hh:mm", either will do), the seconds left and, unless
+# "locked" says an administrator forbids a cancel, its three buttons.
+expect_countdown() {
+    local deadline=$((SECONDS + 20)) shown= hm hms ok=
+    IFS='|' read -ra hms <<<"$2"
+    while [ $SECONDS -lt $deadline ] && [ -z "$ok" ]; do
+        shown=$(drv text "$COUNTDOWN" 201 2>/dev/null)
+        for hm in "${hms[@]}"; do
+            [ "$shown" = "将于 $hm $1" ] && drv visible "$COUNTDOWN" 100 >/dev/null && ok=1
+        done
+        [ -n "$ok" ] || sleep 0.2
+    done
+    [ -n "$ok" ] || fail "no countdown [将于 $2 $1]; it shows [$shown]"
+    [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ [0-9]+\ 秒$|^还有\ [0-9]+\ 分\ [0-9]{2}\ 秒$ ]] ||
+        fail "countdown without its time left: [$(drv text "$COUNTDOWN" 202)]"
+    [[ "$(drv state "$COUNTDOWN")" == *topmost=1* ]] || fail "the countdown is not on top"
+    local controls
+    controls=$(drv controls "$COUNTDOWN")
+    if [ "${3:-}" = locked ]; then
+        expect_contains "$(drv text "$COUNTDOWN" 203)" "此定时由管理员设置，不能取消。" "countdown hint"
+        grep -P '^10[123]\t' <<<"$controls" | grep -q 'visible=1' && fail "a locked countdown offers a choice"
+    else
+        grep -P '^101\t.*visible=1.*\t取消本次$' <<<"$controls" >/dev/null || fail "no 取消本次: $controls"
+        grep -P '^102\t.*visible=1.*\t推迟 10 分钟$' <<<"$controls" >/dev/null || fail "no 推迟 10 分钟: $controls"
+        grep -P "^103\t.*visible=1.*\t照常$1\$" <<<"$controls" >/dev/null || fail "no 照常$1: $controls"
+    fi
+    return 0
 }
 
-# no_question [ms]: no question comes within ms (default 2000).
-no_question() { drv msgbox "$NOTICE_TITLE" "${1:-2000}" >/dev/null && fail "a question came"; return 0; }
+# countdown_press ID: presses a button of the countdown, as a click does.
+countdown_press() { drv press "$COUNTDOWN" "$1" || fail "no countdown to press $1 on"; }
+
+# no_countdown [ms]: no countdown shows within ms (default 2000).
+no_countdown() {
+    drv visible "$COUNTDOWN" "${1:-2000}" >/dev/null 2>&1 && fail "a countdown showed: $(drv text "$COUNTDOWN" 201)"
+    return 0
+}
+
+# minutes_near EPOCH: the minute of EPOCH and of three seconds later, "hh:mm|hh:mm": the minute a request
+# announced at EPOCH's tick is made in, which that tick may miss by a moment.
+minutes_near() { echo "$(epoch_hm "$1")|$(epoch_hm $(($1 + 3)))"; }
+
+# minute_index EPOCH: the minute of EPOCH as the program numbers local minutes (since 1970-01-01 00:00).
+minute_index() {
+    local z offset
+    z=$(date -d "@$1" +%z)
+    offset=$(((10#${z:1:2} * 3600 + 10#${z:3:2} * 60)))
+    [ "${z:0:1}" = - ] && offset=$((-offset))
+    echo $((($1 + offset) / 60))
+}
 
 # epoch_hm EPOCH: the local minute of EPOCH as hh:mm.
 epoch_hm() { date -d "@$1" +%H:%M; }

@@ -51,6 +51,9 @@
 //                                   milliseconds from the start, then the process id
 //   driver memory PID               the working set of a process in kB, as Windows reports it
 //   driver end PID                  ends a process at once
+//   driver blockend FILE            a window that refuses the end of the session, as a program with an
+//                                   unsaved document does; runs until ended, and appends to FILE (a Unix
+//                                   path is fine) a line per WM_QUERYENDSESSION and WM_ENDSESSION it gets
 //
 // WIN is a caption (exact), "~TEXT" (caption contains), "class:NAME", or "0x..." (handle).
 // ID is a control id in decimal, or "#N" for the Nth child in creation order.
@@ -362,9 +365,39 @@ const RunKey* FindRunKey(const std::wstring& name) {
     return nullptr;
 }
 
+FILE* g_blockLog = nullptr;
+
+LRESULT CALLBACK BlockEndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_QUERYENDSESSION || msg == WM_ENDSESSION) {
+        if (g_blockLog) {
+            std::fprintf(g_blockLog, msg == WM_QUERYENDSESSION ? "query\n" : "end %d\n", static_cast<int>(wParam));
+            std::fflush(g_blockLog);
+        }
+        return msg == WM_QUERYENDSESSION ? FALSE : 0;
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int BlockEnd(const wchar_t* logPath) {
+    g_blockLog = _wfopen(logPath, L"a");
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BlockEndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TimedShutdown.Test.BlockEnd";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"未保存的文档", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 240,
+                                  120, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window) return Fail(L"no window");
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return Fail(L"usage: driver COMMAND ...");
     const std::wstring cmd = argv[1];
+    if (cmd == L"blockend" && argc >= 3) return BlockEnd(argv[2]);
 
     if (cmd == L"windows") {
         EnumWindows(ListTopLevel, 0);
@@ -563,7 +596,8 @@ int Run(int argc, wchar_t** argv) {
         GetWindowRect(window, &r);
         Print(Flags(window) + L" iconic=" + std::to_wstring(IsIconic(window) ? 1 : 0) + L" zoomed=" +
               std::to_wstring(IsZoomed(window) ? 1 : 0) + L" foreground=" +
-              std::to_wstring(GetForegroundWindow() == window ? 1 : 0));
+              std::to_wstring(GetForegroundWindow() == window ? 1 : 0) + L" topmost=" +
+              std::to_wstring((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0));
         PrintRect(r);
         return 0;
     }

@@ -203,8 +203,12 @@ test_daily_shutdown_set_in_the_dialog_fires() {
     drv settext "$FORM2" "$(T 2)" "$(date +%-H)"
     drv settext "$FORM2" "$(T 3)" "$(date +%-M)"
     drv click "$FORM2" $OK
-    wait_exit 15 || fail "the saved schedule did not fire"
-    expect_eq "$(relay_calls user32.ExitWindowsEx)" "Call user32.ExitWindowsEx(00000008,00000000)" "ExitWindowsEx calls"
+    local saved
+    saved=$(date +%s)
+    expect_countdown 关机 "$(minutes_near $((saved + 60)))"
+    wait_exit 80 || fail "the saved schedule did not fire"
+    [ "$(date +%s)" -ge $((saved + 59)) ] || fail "fired without a minute's notice"
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "Call user32.ExitWindowsEx(00000008,$SHUTDOWN_REASON)" "ExitWindowsEx calls"
 }
 
 # Further scenarios: both dialogs at once, colours, exact file bytes, every correction, the message of a
@@ -761,7 +765,7 @@ test_dialog_save_refreshes_both_lists_from_the_file() {
     expect_eq "$(drv lines "$MAIN" 1008)" "$(line "$NOTICE_HM" '  (每天定时重启)')" "List2 after the shutdown dialog's OK"
     expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$shutdown_at" '  (每天定时关机)')" "List1 after OK"
     expect_balloon "将于 $NOTICE_HM 重启。点击此处可取消本次。"
-    wait_exit 90 || fail "no request at $NOTICE_HM"
+    wait_exit 100 || fail "no request at $NOTICE_HM"
     [ "$(date +%s)" -ge "$NOTICE_EPOCH" ] || fail "request before $NOTICE_HM"
     expect_fired 00000002
 }

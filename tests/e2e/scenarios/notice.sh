@@ -1,12 +1,17 @@
-# The notice before a scheduled request: the balloon in Wine's notification area, a click on it, the
-# question, and the request at the minute (Wine's relay log). What a cancel covers is the request the
-# notice named: one action at one minute, whatever schedules make it. Each scenario waits for a minute
-# to begin, so there are few of them.
+# The notice before a scheduled request: the countdown window of the program's own, the balloon beside
+# it, a click on either, and the request at the end of the countdown (Wine's relay log). What a cancel
+# covers is the request the notice named: one action at one minute, whatever schedules make it; what the
+# user said is kept in the registry across a restart of the program and a logoff. Each scenario waits
+# for a minute to begin, so there are few of them.
 
-# Started hidden, as at logon, with three schedules of one minute: 取消本次 after a click on the balloon
-# cancels all of them; no second notice, no second question; the program keeps running through its
-# minute, also when it is quit and started again inside that minute. (Wine's balloon does not report a
-# click itself: the click comes as the shell sends it.)
+RECORD_KEY='HKCU\Software\松汐定时关机\取消与推迟'
+# record_value 关机|重启: the action's record of cancels and put-offs, empty when there is none.
+record_value() { wine reg query "$RECORD_KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n {print $3}'; }
+
+# Started hidden, as at logon, with three schedules of one minute: the countdown shows with no click and
+# without taking the keyboard; a click on the icon brings it in front with its 取消本次 focused, and Space
+# cancels all of them: no second notice, and the program keeps running through its minute, also when it
+# is quit and started again inside that minute.
 test_notice_cancel_covers_the_whole_request() {
     notice_minute 35
     local names=(周日 周一 周二 周三 周四 周五 周六) notice
@@ -14,89 +19,116 @@ test_notice_cancel_covers_the_whole_request() {
         "每周定时关机周几=${names[$(date -d "@$NOTICE_EPOCH" +%w)]}" "每周定时关机时间=$NOTICE_HM" | ini_write
     app_start_relay /s
     main_wait
+    expect_countdown 关机 "$NOTICE_HM"
     notice="将于 $NOTICE_HM 关机。点击此处可取消本次。"
     expect_balloon "$notice"
-    screenshot balloon
+    [[ "$(drv state "$COUNTDOWN")" == *foreground=0* ]] || fail "the countdown took the foreground"
+    screenshot countdown
     # The record carries the balloon: the Windows 2000 size, 952 bytes on 64-bit.
     grep -q 'Shell_NotifyIconW dwMessage = 1, nid->cbSize=952' "$E2E_DIR/relay.log" || fail "icon record too small"
     local shown i
     shown=$(balloon_handle "$notice")
-    balloon_click
-    expect_question 关机
-    screenshot question
-    answer "$NOTICE_TITLE" "$ANSWER_CANCEL"
+    tray_click 1
+    for i in $(seq 1 50); do
+        [[ "$(drv state "$COUNTDOWN")" == *foreground=1* ]] && break
+        sleep 0.1
+    done
+    [[ "$(drv state "$COUNTDOWN")" == *foreground=1* ]] || fail "a click on the icon did not bring the countdown in front"
+    expect_eq "$(drv focused "$COUNTDOWN" | cut -f1)" "$COUNTDOWN_CANCEL" "focused button"
+    drv input "$COUNTDOWN" SPACE || fail "no key reached the countdown"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     for i in $(seq 1 15); do
         [ "$(balloon_handle "$notice")" = "$shown" ] || [ -z "$(balloon_handle "$notice")" ] ||
             fail "the notice came again after the cancel"
         sleep 0.2
     done
-    balloon_click
-    no_question 2000
-    # Quit inside the cancelled minute and start again in it: its first tick must not fire.
+    no_countdown 1000
+    [ -n "$(record_value 关机)" ] || fail "the cancel is not in the registry"
+    # Quit inside the cancelled minute and start again in it: it is not announced again, nor made.
     while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 8)) ]; do sleep 0.2; done
     app_quit
     app_start_relay /s
     main_wait
-    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 62)) ] && app_running; do sleep 0.5; done
+    no_countdown 3000
+    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 75)) ] && app_running; do sleep 0.5; done
     app_running || fail "the cancelled request fired after the program was started again"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
+    no_countdown 500
     drv hidden "$MAIN" 1000 || fail "the window showed"
     app_quit
 }
 
-# A shutdown and a restart in the same minute: the shutdown is announced and cancelled, the restart's
-# notice follows at once, its question is left open, and the restart is still asked for when the
-# minute comes; the question ends with the program.
-test_notice_unanswered_question_does_not_stop_the_request() {
+# A shutdown and a restart in the same minute: the shutdown's countdown is cancelled, the restart's
+# follows at once, is left alone, and its request is made a minute after its own notice.
+test_notice_restart_of_the_same_minute_follows_a_cancelled_shutdown() {
     notice_minute 30
     schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$NOTICE_HM" | ini_write
     app_start_relay
     main_wait
-    expect_balloon "将于 $NOTICE_HM 关机。点击此处可取消本次。"
-    balloon_click
-    answer "$NOTICE_TITLE" "$ANSWER_CANCEL"
-    expect_balloon "将于 $NOTICE_HM 重启。点击此处可取消本次。"
-    balloon_click
-    expect_question 重启
-    wait_exit 90 || fail "no request while the question was open"
+    expect_countdown 关机 "$NOTICE_HM"
+    countdown_press "$COUNTDOWN_CANCEL"
+    local cancelled
+    cancelled=$(date +%s)
+    expect_countdown 重启 "$NOTICE_HM"
+    wait_exit 100 || fail "no request after the restart's countdown"
     local ended
     ended=$(date +%s)
     [ "$ended" -ge "$NOTICE_EPOCH" ] || fail "request $((NOTICE_EPOCH - ended)) s before its minute"
-    [ "$ended" -le $((NOTICE_EPOCH + 10)) ] || fail "request $((ended - NOTICE_EPOCH)) s after its minute began"
+    [ "$ended" -ge $((cancelled + 59)) ] || fail "request $((ended - cancelled)) s after the restart's notice"
     expect_fired 00000002
-    drv msgbox "$NOTICE_TITLE" 500 >/dev/null && fail "question outlived the program"
-    return 0
 }
 
-# 推迟 10 分钟: nothing at the minute, the icon's tip names the minute ten later, and the schedule in
-# timer.ini is as it was.
-test_notice_put_off_holds_the_request_ten_minutes() {
+# 推迟 10 分钟: nothing at the minute, and the icon's tip names the minute ten later, also after the
+# program is quit and started again; timer.ini is as it was. Unticked in the settings dialog, the schedule
+# takes its put-off with it: the tip no longer names it, the record lets it go, and nothing comes when the
+# program's clock reaches that minute.
+test_notice_put_off_is_kept_until_its_schedule_goes() {
     notice_minute 30
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    local before
+    local before later
     before=$(ini_read)
+    later=$(epoch_hm $((NOTICE_EPOCH + 600)))
+    program_clock +0
     app_start_relay /s
     main_wait
-    expect_balloon "将于 $NOTICE_HM 关机。点击此处可取消本次。"
+    expect_countdown 关机 "$NOTICE_HM"
     balloon_click
-    expect_question 关机
-    answer "$NOTICE_TITLE" "$ANSWER_PUT_OFF"
-    local later
-    later=$(epoch_hm $((NOTICE_EPOCH + 600)))
+    countdown_press "$COUNTDOWN_PUT_OFF"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 推迟"
     expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word $((NOTICE_EPOCH + 600))) $later" "tip after putting off"
+    app_quit
+    app_start_relay /s
+    main_wait
+    expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word $((NOTICE_EPOCH + 600))) $later" "tip after a restart"
     while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 5)) ]; do sleep 0.5; done
+    no_countdown 500
     app_running || fail "the request went out at its minute"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
     expect_eq "$(ini_read)" "$before" "timer.ini"
+    tray_click 1
+    drv visible "$MAIN" 5000 || fail "the icon did not show the window"
+    drv click "$MAIN" 1004
+    drv wait "定时关机 - 设置" 20000 >/dev/null || fail "dialog did not open"
+    drv check "定时关机 - 设置" 2102 0 || fail "could not untick the daily schedule"
+    drv click "定时关机 - 设置" 2302
+    drv gone "定时关机 - 设置" 10000 || fail "确定 did not close the dialog"
+    expect_eq "$(tray_tip)" "松汐定时关机\\n没有定时" "tip after unticking"
+    expect_eq "$(record_value 关机)" "1;C$(minute_index "$NOTICE_EPOCH")" "record after unticking"
+    # The program's clock at the put-off minute: had the put-off stayed, its countdown would show now.
+    clock_step +600
+    drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    no_countdown 5000
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
     app_quit
 }
 
 # A minutes-after-start shutdown cancelled: it stays cancelled when the program is started again, also
-# with its clock moved three minutes (a time sync); saved with another value afterwards, that value is a
-# new request, announced and made at its own minute.
+# with its clock moved three minutes (a time sync) and after a logoff (Wine's: its server ended and
+# started anew); saved with another value afterwards, that value is a new request, announced and made a
+# minute after its notice.
 test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
     # Due 25 to 50 seconds from now, so it is announced at the first tick.
-    local up minutes due shown= deadline left
+    local up minutes due left
     read -r up _ </proc/uptime
     up=${up%.*}
     left=$((60 - up % 60))
@@ -106,37 +138,94 @@ test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
     minutes=$((up / 60 + 1))
     due=$(($(date +%s) + minutes * 60 - up))
     schedule_file "每次开机X分钟关机=$minutes" | ini_write
+    local start
+    start=$(date +%s)
     app_start_relay /s
     main_wait
-    deadline=$((SECONDS + 20))
-    until grep -qE '^将于 [0-9]{2}:[0-9]{2} 关机。点击此处可取消本次。$' <<<"$shown"; do
-        [ $SECONDS -lt $deadline ] || fail "no balloon; visible tooltips: [$shown]"
-        sleep 0.2
-        shown=$(drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/ {print $5}')
-    done
-    balloon_click
-    answer "$NOTICE_TITLE" "$ANSWER_CANCEL"
+    expect_countdown 关机 "$(minutes_near $((start + 60)))"
+    countdown_press "$COUNTDOWN_CANCEL"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     app_quit
-    # Started again, with the clock three minutes back, then three ahead: the tick count since the system
-    # started names the cancelled request, not the wall clock.
+    # Started again, with the clock three minutes back, then three ahead: the start of the system names
+    # the cancelled request, not the wall clock.
     program_clock -180
     app_start_relay /s
     main_wait
     while [ "$(date +%s)" -lt $((due + 3)) ] && app_running; do sleep 0.5; done
+    no_countdown 500
     app_quit
+    # A logoff: the user's registry is unloaded and loaded again.
+    wineserver -k
+    wineserver -w
     clock_step +180
+    app_start_relay /s
+    main_wait
+    no_countdown 4000
+    app_running || fail "the cancelled shutdown fired after a logoff"
+    app_quit
+    clock_step +0
     app_start_relay
     main_wait
-    sleep 3
-    app_running || fail "the cancelled shutdown fired after the program was started again"
+    no_countdown 3000
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
-    # One minute more is a new request: announced a minute before, made at its minute.
-    clock_step +0
+    # One minute more is a new request: announced, and made a minute after its notice at the soonest.
+    local saved fired
     dialog_set_boot_minutes 关机 $((minutes + 1))
-    local fired
-    wait_exit 90 || fail "the new value did not fire"
+    saved=$(date +%s)
+    expect_countdown 关机 "$(minutes_near $((saved + 60)))"
+    wait_exit 100 || fail "the new value did not fire"
     fired=$(date +%s)
     [ "$fired" -ge $((due + 60)) ] || fail "the new value fired $((due + 60 - fired)) s early"
+    [ "$fired" -ge $((saved + 59)) ] || fail "the new value fired $((fired - saved)) s after its notice"
     expect_fired 00000008
-    [ "$(grep -c 'Shell_NotifyIconW dwMessage = 1' "$E2E_DIR/relay.log")" -ge 2 ] || fail "no notice"
+}
+
+# Typing in another program while the countdown shows: the keys stay there; the countdown's buttons are
+# never pressed by a key meant elsewhere.
+test_notice_countdown_leaves_the_keyboard_to_the_program_in_front() {
+    notice_minute 40
+    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
+    (cd "$E2E_DIR" && wine notepad >/dev/null 2>&1) &
+    drv wait class:Notepad 20000 >/dev/null || fail "no text editor"
+    drv foreground class:Notepad || fail "the editor is not in front"
+    app_start_relay /s
+    main_wait
+    expect_countdown 关机 "$NOTICE_HM"
+    sleep 1
+    [[ "$(drv state class:Notepad)" == *foreground=1* ]] || fail "the editor lost the foreground to the countdown"
+    [[ "$(drv state "$COUNTDOWN")" == *foreground=0* ]] || fail "the countdown took the foreground"
+    xdotool type --delay 60 'a b c'
+    xdotool key Return space Return
+    xdotool type --delay 60 'd'
+    sleep 1
+    expect_contains "$(drv controls class:Notepad)" 'a b c' "the editor's text"
+    expect_countdown 关机 "$NOTICE_HM"
+    [ -z "$(record_value 关机)" ] || fail "a key meant for the editor cancelled or put off the request"
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
+    screenshot countdown-over-editor
+    app_quit
+}
+
+# Without a notification area to show a balloon in (as with Focus Assist or notifications switched off,
+# which Wine does not have), the countdown still shows, and its 取消本次 still cancels.
+test_notice_countdown_shows_without_a_notification_area() {
+    wineserver -k
+    wineserver -w
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d plain /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v plain /d "$TS_DESKTOP_SIZE" /f >/dev/null 2>&1
+    drv windows >/dev/null
+    drv wait class:Shell_TrayWnd 2000 >/dev/null && fail "the desktop still has a taskbar"
+    notice_minute 35
+    schedule_file "每天定时重启=$NOTICE_HM" | ini_write
+    app_start_relay /s
+    main_wait
+    expect_countdown 重启 "$NOTICE_HM"
+    screenshot countdown-without-taskbar
+    drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/' | grep -q . && fail "a balloon showed"
+    countdown_press "$COUNTDOWN_CANCEL"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
+    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 3)) ]; do sleep 0.5; done
+    app_running || fail "the cancelled restart went out"
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
+    app_quit
 }

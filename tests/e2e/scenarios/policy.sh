@@ -7,8 +7,9 @@ POLICY_USER='HKCU\SOFTWARE\Policies\TimedShutdown'
 # policy_set KEY SECTION NAME DATA [TYPE]
 policy_set() { wine reg add "$1\\$2" /v "$3" /t "${5:-REG_SZ}" /d "$4" /f >/dev/null 2>&1 || fail "reg add $*"; }
 
-# The machine's daily shutdown takes the place of the user's own; 允许取消 0: its notice offers no
-# cancel, a click asks nothing, and the request goes out at the minute.
+# The machine's daily shutdown takes the place of the user's own; 允许取消 0: its countdown offers no
+# choice, and a cancel the user wrote into the record by hand covers nothing: the request is announced
+# and goes out a minute later.
 test_policy_schedule_fires_and_may_not_be_cancelled() {
     notice_minute 30
     schedule_file "每天定时关机=06:00" "每天定时重启=07:00" | ini_write
@@ -16,19 +17,59 @@ test_policy_schedule_fires_and_may_not_be_cancelled() {
     policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
     # The user's key says otherwise: the machine's wins.
     policy_set "$POLICY_USER" 关机 每天定时关机 "05:00"
+    wine reg add 'HKCU\Software\松汐定时关机\取消与推迟' /v 关机 /d "1;C$(minute_index "$NOTICE_EPOCH")" /f >/dev/null 2>&1 ||
+        fail "reg add of the record"
+    local start
+    start=$(date +%s)
     app_start_relay /s
     main_wait
     expect_eq "$(drv lines "$MAIN" 1005)" "$NOTICE_HM                 (每天定时关机)" "shutdown list"
     expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)" "restart list"
+    expect_countdown 关机 "$NOTICE_HM" locked
     expect_balloon "将于 $NOTICE_HM 关机。此定时由管理员设置，不能取消。"
+    screenshot countdown-locked
     balloon_click
-    no_question 3000
-    wait_exit 90 || fail "no request at the policy's minute"
+    sleep 1
+    expect_countdown 关机 "$NOTICE_HM" locked
+    wait_exit 100 || fail "no request at the policy's minute"
     local ended
     ended=$(date +%s)
-    [ "$ended" -ge "$NOTICE_EPOCH" ] && [ "$ended" -le $((NOTICE_EPOCH + 5)) ] ||
-        fail "request at $ended, the minute began at $NOTICE_EPOCH"
+    [ "$ended" -ge "$NOTICE_EPOCH" ] && [ "$ended" -ge $((start + 60)) ] ||
+        fail "request at $ended, the minute began at $NOTICE_EPOCH, the program at $start"
     expect_fired 00000008
+}
+
+# Disabled, as the Group Policy editor leaves it in either order it may apply it: the state 0, the value
+# emptied or deleted. The user's own schedule of that kind does not fire, and its row is locked; with the
+# policy gone and refreshed, the user's schedule is back.
+test_policy_disabled_forces_the_users_schedule_off_in_any_order() {
+    notice_minute 45
+    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机-策略 0 REG_DWORD
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机 ""
+    app_start_relay
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1005)" "" "shutdown list with the value emptied"
+    no_countdown 3000
+    # The other order: the value deleted after it was emptied.
+    wine reg delete "$POLICY_MACHINE\\关机" /v 每天定时关机 /f >/dev/null 2>&1 || fail "reg delete"
+    drv settingchange Policy || fail "no refresh message"
+    no_countdown 3000
+    expect_eq "$(drv lines "$MAIN" 1005)" "" "shutdown list with the value deleted"
+    local title="定时关机 - 设置"
+    drv click "$MAIN" 1004
+    drv wait "$title" 20000 >/dev/null || fail "dialog did not open"
+    expect_eq "$(drv checked "$title" 2102)" 0 "daily box"
+    expect_eq "$(control_line "$title" 2102)" $'visible=1 enabled=0\t每天定时关机' "daily box locked"
+    expect_eq "$(control_line "$title" 2502)" $'visible=1 enabled=1\t由管理员设置' "daily mark"
+    drv click "$title" 2303 >/dev/null 2>&1 || drv close "$title"
+    drv gone "$title" 10000 || fail "the dialog stayed"
+    wine reg delete "$POLICY_MACHINE\\关机" /f >/dev/null 2>&1 || fail "reg delete"
+    drv settingchange Policy || fail "no refresh message"
+    expect_countdown 关机 "$NOTICE_HM"
+    expect_eq "$(drv lines "$MAIN" 1005)" "$NOTICE_HM                 (每天定时关机)" "shutdown list without the policy"
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
+    app_quit
 }
 
 # A policy written while the program runs takes effect at the refresh message, not before; removed, the

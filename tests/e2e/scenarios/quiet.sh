@@ -1,26 +1,33 @@
 # Quiet in the background: hidden behind its icon the program wakes for the moments that matter, not
-# every second, and still makes its request in the first second of the minute, after its notice; shown,
-# its clock runs every second.
+# every second, and still announces its request at the first moment of the minute before it and makes it
+# in the first second of its minute; shown, its clock runs every second.
 
 # Started with /s as at logon, the clock then set 20 seconds ahead (the time service's step: the clock
-# moves and WM_TIMECHANGE goes to every window): the timer aimed before the step is aimed anew, and the
-# shutdown goes out once, at the first moment of its minute by the new clock.
+# moves and WM_TIMECHANGE goes to every window): the timer aimed before the step is aimed anew; the notice
+# comes at the first moment of the minute before the request by the new clock, and the shutdown goes out
+# once, at the first moment of its minute.
 test_hidden_program_fires_at_its_minute_after_a_clock_step() {
     notice_minute 40
-    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
+    local due=$((NOTICE_EPOCH + 60))
+    schedule_file "每天定时关机=$(epoch_hm "$due")" | ini_write
     program_clock +0
     app_start_relay /s
     main_wait
-    expect_balloon "将于 $NOTICE_HM 关机。点击此处可取消本次。"
+    no_countdown 1000
     drv hidden "$MAIN" 1000 || fail "the window showed"
     clock_step +20
     sleep 1.5
     drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
-    wait_exit 60 || fail "no request"
+    expect_countdown 关机 "$(epoch_hm "$due")"
+    local noticed
+    noticed=$(date +%s.%N)
+    awk -v e="$noticed" -v at=$((NOTICE_EPOCH - 20)) 'BEGIN { exit !(e >= at && e < at + 2.5) }' ||
+        fail "notice at $noticed, its minute began at $((NOTICE_EPOCH - 20)) by the program's clock"
+    wait_exit 80 || fail "no request"
     local ended
     ended=$(date +%s.%N)
-    awk -v e="$ended" -v due=$((NOTICE_EPOCH - 20)) 'BEGIN { exit !(e >= due && e < due + 2.5) }' ||
-        fail "request at $ended, its minute began at $((NOTICE_EPOCH - 20)) by the program's clock"
+    awk -v e="$ended" -v at=$((due - 20)) 'BEGIN { exit !(e >= at && e < at + 2.5) }' ||
+        fail "request at $ended, its minute began at $((due - 20)) by the program's clock"
     expect_fired 00000008
 }
 
