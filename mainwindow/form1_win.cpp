@@ -140,7 +140,7 @@ bool Form1::Create(bool startHidden) {
     // requests cancelled before a start of the program stay cancelled from its first tick).
     LoadRunAtLogonState();
     ShiJian();
-    FillScheduleLists();
+    FillScheduleLists(LocalNow());
     RestoreRememberedSkips(scheduler_);
     Timer1.OnTimer = [this] { Timer1_Timer(); };
     Timer1.SetInterval(kClockIntervalMs);
@@ -336,13 +336,24 @@ void Form1::ScheduleSaved(PowerAction) {
 
 void Form1::ReloadSchedules() {
     ShiJian();
-    FillScheduleLists();
+    FillScheduleLists(LocalNow());
     TickSoon();
 }
 
-void Form1::FillScheduleLists() {
-    SetListLines(list1_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown));
-    SetListLines(list2_, ScheduleListLines(RestartSchedule, PowerAction::Restart));
+void Form1::FillScheduleLists(const LocalDateTime& now) {
+    listMinute_ = MinuteIndex(now);
+    auto fill = [](HWND list, std::vector<std::string>& shown, std::vector<std::string> lines) {
+        if (lines == shown) return;
+        SetListLines(list, lines);
+        shown = std::move(lines);
+    };
+    fill(list1_, shutdownLines_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown, now));
+    fill(list2_, restartLines_, ScheduleListLines(RestartSchedule, PowerAction::Restart, now));
+}
+
+void Form1::RefreshListMarks(const LocalDateTime& now) {
+    // A mark changes only where a minute begins (midnight is one), hidden or not.
+    if (MinuteIndex(now) != listMinute_) FillScheduleLists(now);
 }
 
 void Form1::OnSize(WPARAM kind) {
@@ -497,6 +508,7 @@ void Form1::Timer1_Timer() {
         return;
     }
     UpdateTip(now, running);
+    RefreshListMarks(now);
     AimTimer(now, local.wMilliseconds, running);
 }
 
