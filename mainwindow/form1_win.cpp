@@ -101,6 +101,12 @@ LocalDateTime ToLocal(const SYSTEMTIME& t) {
     return LocalDateTime{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
+LocalDateTime LocalNow() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return ToLocal(t);
+}
+
 }  // namespace
 
 Form1::Form1(HINSTANCE instance) : instance_(instance) {}
@@ -143,9 +149,9 @@ bool Form1::Create(bool startHidden) {
     // requests cancelled before a start of the program stay cancelled from its first tick).
     LoadRunAtLogonState();
     ShiJian();
-    FillScheduleLists();
     {
         const Clocks clocks = ClocksNow();
+        FillScheduleLists(clocks.now);
         for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
             scheduler_.Restore(action, ReadRecord(action), clocks);
         }
@@ -366,13 +372,24 @@ void Form1::ScheduleSaved(PowerAction) {
 
 void Form1::ReloadSchedules() {
     ShiJian();
-    FillScheduleLists();
+    FillScheduleLists(LocalNow());
     TickSoon();
 }
 
-void Form1::FillScheduleLists() {
-    SetListLines(list1_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown));
-    SetListLines(list2_, ScheduleListLines(RestartSchedule, PowerAction::Restart));
+void Form1::FillScheduleLists(const LocalDateTime& now) {
+    listMinute_ = MinuteIndex(now);
+    auto fill = [](HWND list, std::vector<std::string>& shown, std::vector<std::string> lines) {
+        if (lines == shown) return;
+        SetListLines(list, lines);
+        shown = std::move(lines);
+    };
+    fill(list1_, shutdownLines_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown, now));
+    fill(list2_, restartLines_, ScheduleListLines(RestartSchedule, PowerAction::Restart, now));
+}
+
+void Form1::RefreshListMarks(const LocalDateTime& now) {
+    // A mark changes only where a minute begins (midnight is one), hidden or not.
+    if (MinuteIndex(now) != listMinute_) FillScheduleLists(now);
 }
 
 void Form1::OnSize(WPARAM kind) {
@@ -535,6 +552,7 @@ void Form1::Timer1_Timer() {
     }
     UpdateCountdown(clocks);
     UpdateTip(clocks);
+    RefreshListMarks(clocks.now);
     AimTimer(clocks);
 }
 

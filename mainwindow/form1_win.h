@@ -53,7 +53,11 @@ private:
     void CreateControls();
     void ApplyDpi(UINT dpi);
     void RebuildBackground();
-    void FillScheduleLists();
+    // Both lists as at local time `now`. A list whose lines did not change is left alone: a refill
+    // loses its selection and scroll position.
+    void FillScheduleLists(const LocalDateTime& now);
+    // From the tick, once a minute: a one-off whose minute has passed is marked so.
+    void RefreshListMarks(const LocalDateTime& now);
     void OnSize(WPARAM kind);
     void OnClose();
     void OnCommand(int id, int code);
@@ -128,6 +132,9 @@ private:
     std::optional<std::uint64_t> resumeTickMs_;  // when the system last woke, as this program heard it
     std::string tip_;              // the icon's tip as last set
     std::int64_t tipMinute_ = -1;  // the minute it was worked out in; -1: to be worked out again
+    std::vector<std::string> shutdownLines_;  // what List1 shows
+    std::vector<std::string> restartLines_;   // what List2 shows
+    std::int64_t listMinute_ = -1;            // the minute both were drawn for
     Timer Timer1;
     SettingsDialog Form2{PowerAction::Shutdown, *this};
     SettingsDialog Form3{PowerAction::Restart, *this};

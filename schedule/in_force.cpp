@@ -1,5 +1,7 @@
 #include "schedule/in_force.h"
 
+#include "schedule/calendar.h"
+
 namespace ts {
 
 // The tick compares keys made by the same readers (AppendDateKey, AppendTimeKey): a side that does
@@ -15,6 +17,22 @@ SchedulesInForce ReadInForce(const ScheduleSet& set) {
     s.bootMinutes = set.BootMinutes;
     s.boot = set.BootMinutes > 0;
     return s;
+}
+
+bool InForce(const SchedulesInForce& s, ScheduleKind kind) {
+    switch (kind) {
+        case ScheduleKind::Once: return s.once;
+        case ScheduleKind::Daily: return s.daily;
+        case ScheduleKind::Weekly: return s.weekly;
+        case ScheduleKind::Monthly: return s.monthly;
+        case ScheduleKind::Boot: return s.boot;
+    }
+    return false;
+}
+
+std::int64_t OnceMinute(const SchedulesInForce& s) {
+    return MinuteIndex(LocalDateTime{s.onceDate.year, s.onceDate.month, s.onceDate.day, s.onceTime.hour,
+                                     s.onceTime.minute, 0});
 }
 
 }  // namespace ts

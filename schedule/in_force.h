@@ -1,7 +1,10 @@
 // Which schedules of a loaded set can ever fire, and on what, read exactly as the tick reads
-// them. The settings dialogs open from this, so a dialog shows only what is in force.
+// them. The settings dialogs open from this, so a dialog shows only what is in force, and the main
+// window's lists mark the lines of what is not.
 // Pure: no <windows.h>.
 #pragma once
+
+#include <cstdint>
 
 #include "schedule/datetime_text.h"
 #include "schedule/schedule.h"
@@ -25,5 +28,11 @@ struct SchedulesInForce {
 };
 
 SchedulesInForce ReadInForce(const ScheduleSet& set);
+
+// Whether the schedule of `kind` is in force: its values read, so some minute of the calendar meets it.
+bool InForce(const SchedulesInForce& s, ScheduleKind kind);
+
+// The minute (MinuteIndex) a one-off in force falls in.
+std::int64_t OnceMinute(const SchedulesInForce& s);
 
 }  // namespace ts

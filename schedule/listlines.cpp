@@ -1,7 +1,10 @@
 #include "schedule/listlines.h"
 
+#include <utility>
+
 #include "common/text.h"
 #include "schedule/datetime_text.h"
+#include "schedule/in_force.h"
 
 namespace ts {
 
@@ -20,8 +23,19 @@ std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& l
     return PadOrCut(lead, kListLeadWidth) + suffix;
 }
 
-std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action) {
+std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now) {
+    const SchedulesInForce inForce = ReadInForce(set);
     std::vector<std::string> lines;
+    // The mark goes after the suffix, so the brackets of the lines that fire keep their column.
+    auto add = [&](ScheduleKind kind, const std::string& lead) {
+        std::string line = ListLine(kind, action, lead);
+        if (!InForce(inForce, kind)) {
+            line += kNeverFiresMark;
+        } else if (kind == ScheduleKind::Once && OnceMinute(inForce) < MinuteIndex(now)) {
+            line += kPassedMark;
+        }
+        lines.push_back(std::move(line));
+    };
 
     const std::string onceDate = FormatDateText(set.OnceDate);
     if (!onceDate.empty()) {
@@ -29,27 +43,19 @@ std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction a
         // Only a hand-edited date that does not read as one can be this short; the restart
         // list has always kept the time in its column for it.
         if (action == PowerAction::Restart) date = PadOrCut(date, 10);
-        lines.push_back(ListLine(ScheduleKind::Once, action, date + " " + FormatTimeText(set.OnceTime)));
+        add(ScheduleKind::Once, date + " " + FormatTimeText(set.OnceTime));
     }
 
     const std::string daily = FormatTimeText(set.DailyTime);
-    if (!daily.empty()) lines.push_back(ListLine(ScheduleKind::Daily, action, daily));
+    if (!daily.empty()) add(ScheduleKind::Daily, daily);
 
     const std::string weekly = FormatTimeText(set.WeeklyTime);
-    if (!weekly.empty()) {
-        lines.push_back(
-            ListLine(ScheduleKind::Weekly, action, Utf8Left(set.WeeklyDayName, 2) + " " + weekly));
-    }
+    if (!weekly.empty()) add(ScheduleKind::Weekly, Utf8Left(set.WeeklyDayName, 2) + " " + weekly);
 
     const std::string monthly = FormatTimeText(set.MonthlyTime);
-    if (!monthly.empty()) {
-        lines.push_back(ListLine(ScheduleKind::Monthly, action,
-                                 std::to_string(set.MonthlyDay) + "号 " + monthly));
-    }
+    if (!monthly.empty()) add(ScheduleKind::Monthly, std::to_string(set.MonthlyDay) + "号 " + monthly);
 
-    if (set.BootMinutes != 0) {
-        lines.push_back(ListLine(ScheduleKind::Boot, action, std::to_string(set.BootMinutes)));
-    }
+    if (set.BootMinutes != 0) add(ScheduleKind::Boot, std::to_string(set.BootMinutes));
     return lines;
 }
 

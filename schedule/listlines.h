@@ -1,10 +1,11 @@
-// The one-line summaries of the schedules that are on, as the main window lists them.
-// Pure: no <windows.h>.
+// The one-line summaries of the schedules that are on, as the main window lists them, with a mark after
+// those that will not fire. Pure: no <windows.h>.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "schedule/calendar.h"
 #include "schedule/schedule.h"
 
 namespace ts {
@@ -16,7 +17,13 @@ constexpr std::size_t kListLeadWidth = 20;
 // minutes text, which the suffix repeats.
 std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead);
 
-// The lines of one set, in the order one-off, daily, weekly, monthly, minutes after start.
-std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action);
+// After the line of a schedule whose values do not read, and of a one-off whose minute is before now.
+constexpr char kNeverFiresMark[] = "（不会执行）";
+constexpr char kPassedMark[] = "（已过）";
+
+// The lines of one set at local time `now`, in the order one-off, daily, weekly, monthly, minutes after
+// start. A line is listed for every value the file holds; one that cannot fire (by the rule the
+// scheduler reads it with) ends in a mark, and the others stay as ListLine draws them.
+std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now);
 
 }  // namespace ts

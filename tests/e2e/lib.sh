@@ -130,6 +130,12 @@ ini_write() { sed 's/$/\r/' | iconv -f UTF-8 -t CP936 >"$APP_DIR/timer.ini"; }
 ini_read() { iconv -f CP936 -t UTF-8 "$APP_DIR/timer.ini"; }
 
 screenshot() { import -window root "$E2E_DIR/${1:-screen}.png" 2>/dev/null || true; }
+# window_screenshot NAME WINDOW: only that window (its frame included), cut out of the screen.
+window_screenshot() {
+    local l t r b
+    read -r l t r b < <(drv rect "$2") || return 0
+    import -window root -crop "$((r - l))x$((b - t))+$l+$t" +repage "$E2E_DIR/$1.png" 2>/dev/null || true
+}
 
 e2e_run() {
     local fn=$1 lang=$2

@@ -353,8 +353,11 @@ TEST(Saving, OkWithoutAnEditChangesNothingThatFires) {
         const Firing firing(today, {{shutdownBefore, restartBefore}, {shutdownAfter, restartAfter}});
         EXPECT_EQ(firing.Of(shutdownAfter, restartAfter), firing.Of(shutdownBefore, restartBefore));
         const bool shutdownDialog = c.dialog == off;
-        const std::vector<std::string> listedBefore = ScheduleListLines(shutdownDialog ? shutdownBefore : restartBefore, c.dialog);
-        const std::vector<std::string> listedAfter = ScheduleListLines(shutdownDialog ? shutdownAfter : restartAfter, c.dialog);
+        const LocalDateTime now{today.year, today.month, today.day, 12, 0, 0};
+        const std::vector<std::string> listedBefore =
+            ScheduleListLines(shutdownDialog ? shutdownBefore : restartBefore, c.dialog, now);
+        const std::vector<std::string> listedAfter =
+            ScheduleListLines(shutdownDialog ? shutdownAfter : restartAfter, c.dialog, now);
         for (int n = 1; n <= 5; ++n) {
             if (opened.checked[n]) {
                 EXPECT_EQ(LineOfRow(listedAfter, n), LineOfRow(listedBefore, n)) << "Check" << n;

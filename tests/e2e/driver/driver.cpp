@@ -8,6 +8,8 @@
 //   driver controls WIN             one line per child: id, class, visible, enabled, text
 //   driver text WIN ID              the text of a child;  driver lines WIN ID: list box lines
 //   driver items WIN ID             combo box list items;  driver checked WIN ID: 0/1/2
+//   driver cursel WIN ID [N]        selects line N of a list box (LB_SETCURSEL) when given; prints the
+//                                   selected line, -1 for none
 //   driver click WIN ID             a button click (BM_CLICK, posted)
 //   driver press WIN ID             a button click (BM_CLICK, sent): returns once the program handled it
 //   driver settext WIN ID TEXT      the program sets a text (WM_SETTEXT)
@@ -727,6 +729,11 @@ int Run(int argc, wchar_t** argv) {
             SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
             Print(Escape(buffer.data()));
         }
+        return 0;
+    }
+    if (cmd == L"cursel") {
+        if (argc >= 5) SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(_wtoi(argv[4])), 0);
+        Print(std::to_wstring(SendMessageW(control, LB_GETCURSEL, 0, 0)));
         return 0;
     }
     if (cmd == L"checked") {

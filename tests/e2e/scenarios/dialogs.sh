@@ -461,7 +461,10 @@ test_dialog_saving_corrects_out_of_range_values() {
     expect_eq "$(ini_read | tr -d '\r' | tr '\n' ' ')" "[关机] 定时关机日期=$THIS_YEAR-04-30 定时关机时间=23:59 \
 每天定时关机=09:05 每周定时关机周几=周五 每周定时关机时间=00:59 每月定时关机日期=1 每月定时关机时间=23:00 \
 每次开机X分钟关机=0 " "first save"
-    expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$THIS_YEAR-04-30 23:59" '  (定时关机)'; line 09:05 '  (每天定时关机)'
+    # From May on, the corrected one-off lies in the past, and its line says so.
+    local passed=
+    [[ "$(date +%m%d%H%M)" > 04302359 ]] && passed=（已过）
+    expect_eq "$(drv lines "$MAIN" 1005)" "$(line "$THIS_YEAR-04-30 23:59" "  (定时关机)$passed"; line 09:05 '  (每天定时关机)'
         line '周五 00:59' '(每周定时关机)'; line '1号 23:00' ' (每月定时关机)')" "List1 after the first save"
 
     dlg=$(open_dialog_handle 1004)
