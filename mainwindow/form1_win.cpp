@@ -71,6 +71,8 @@ RECT ToPixels(const Placement& p, UINT dpi) {
     return r;
 }
 
+constexpr LONG kListTextInsetPx = 2;
+
 // A line longer than the list can be scrolled to its end: the list's horizontal extent is its longest
 // line in the list's own font. Measured again whenever the lines or the font change.
 void FitListExtent(HWND list) {
@@ -86,12 +88,11 @@ void FitListExtent(HWND list) {
         if (length > 0 && GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(length), &size) && size.cx > widest)
             widest = size.cx;
     }
-    // The list draws a line a pixel or two in from its edge; the width of a blank keeps the end clear.
-    SIZE blank{};
-    GetTextExtentPoint32W(dc, L" ", 1, &blank);
     SelectObject(dc, old);
     ReleaseDC(list, dc);
-    SendMessageW(list, LB_SETHORIZONTALEXTENT, widest > 0 ? static_cast<WPARAM>(widest + blank.cx) : 0, 0);
+    // The list draws a line a pixel in from its edge. No more than that: a wider margin would give a
+    // line that just fits (480 minutes after start) a scroll bar, and the list a line less.
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, widest > 0 ? static_cast<WPARAM>(widest + kListTextInsetPx) : 0, 0);
 }
 
 void SetListLines(HWND list, const std::vector<std::string>& lines) {

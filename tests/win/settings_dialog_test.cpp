@@ -351,7 +351,7 @@ TEST_F(SettingsDialogTest, MainListsScrollToTheEndOfTheirLongestLineAtEveryDpi) 
         const LONG text = TextWidth(list, longLine);
         const LRESULT extent = SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0);
         EXPECT_GE(extent, text);
-        EXPECT_LE(extent, text + MulDiv(16, dpi, 96)) << "no more than a blank beyond the line";
+        EXPECT_LE(extent, text + 2) << "a line that just fits needs no scroll bar";
     }
     SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }

@@ -131,8 +131,8 @@ test_long_list_line_can_be_read_to_its_end() {
         expect_eq "$bar" 1 "horizontal scroll bar at $dpi DPI"
         read -r width end < <(drv lineend "$MAIN" 1005 4)
         screenshot "line-end-$dpi"
-        # Blank columns after the last one the text colours: the line ends in view, not under the edge.
-        [ "$end" -gt 0 ] && [ "$end" -le $((width - 3)) ] ||
+        # A blank column after the last one the text colours: the line ends in view, not under the edge.
+        [ "$end" -gt 0 ] && [ "$end" -lt "$width" ] ||
             fail "at $dpi DPI, scrolled to its end, the line's text reaches column $end of $width"
         [ "$dpi" = 192 ] || app_quit
     done
