@@ -90,8 +90,8 @@ void FitListExtent(HWND list) {
     }
     SelectObject(dc, old);
     ReleaseDC(list, dc);
-    // The list draws a line a pixel in from its edge. No more than that: a wider margin would give a
-    // line that just fits (480 minutes after start) a scroll bar, and the list a line less.
+    // The list draws its lines a pixel or so in from its edge: two pixels leave room for that and no
+    // more, or a line that just fits (480 minutes after start) would get a scroll bar, the list a line less.
     SendMessageW(list, LB_SETHORIZONTALEXTENT, widest > 0 ? static_cast<WPARAM>(widest + kListTextInsetPx) : 0, 0);
 }
 
