@@ -383,7 +383,7 @@ void Form1::OnSize(WPARAM kind) {
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
     // Back from the icon: the clock runs every second again, starting with the right time.
     if (hiddenPace_) TickSoon();
-    // A restore from minimized changes the window's state, and Windows then sends no WM_SHOWWINDOW.
+    // Wine sends no WM_SHOWWINDOW for a restore from minimized (the window's state changes with it).
     if (started_) LoadRunAtLogonState();
     // Back from the icon: the activation may have come while the window was still minimized.
     if (GetActiveWindow() == hwnd_) keyboard_.RestoreFocus(hwnd_);
