@@ -9,7 +9,8 @@ namespace ts {
 
 // The numeric value at the start of a text: blanks, tabs and line feeds are ignored wherever
 // they stand; sign, digits, point, digits, exponent; "&H" hexadecimal and "&O" octal (read as
-// unsigned values). Reading stops at the first character that cannot continue; no number gives 0.
+// unsigned values). Full-width digits, plus, minus and point and the ideographic space read as their
+// ASCII forms. Reading stops at the first character that cannot continue; no number gives 0.
 double ReadNumericValue(const std::string& text);
 
 // Decimal text of a value: no leading zeros, a fraction only if there is one, at most 15

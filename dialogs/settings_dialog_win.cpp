@@ -11,6 +11,7 @@
 #include "dialogs/dialog_ids.h"
 #include "dialogs/numberrule.h"
 #include "dialogs/saving.h"
+#include "dialogs/settings_layout.h"
 #include "registry/policy_win.h"
 #include "store/settings_file.h"
 
@@ -20,78 +21,18 @@ namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
-constexpr int kClientWidthTwips = 4680;
-constexpr int kClientHeightTwips = 7905;
 constexpr int kComboDropHeightTwips = 2400;
-
-enum class Kind { Check, Text, Label, Combo, Button, PolicyMark };
-
-// The controls in tab order, top to bottom; `number` is the N of CheckN, TextN, LabelN, CommandN.
-struct ControlSpec {
-    Kind kind;
-    int number;
-    int left, top, width, height;
-    const wchar_t* text;  // labels and buttons; check box captions come from the action
-    int maxLength;        // text fields; 0 for no limit
-};
-
-constexpr ControlSpec kControls[] = {
-    {Kind::Check, 1, 240, 240, 1455, 375, nullptr, 0},
-    {Kind::Text, 12, 480, 720, 1215, 375, nullptr, 4},
-    {Kind::Label, 9, 1800, 840, 375, 255, L"年", 0},
-    {Kind::Text, 13, 2280, 720, 615, 375, nullptr, 2},
-    {Kind::Label, 12, 3000, 840, 375, 255, L"月", 0},
-    {Kind::Text, 14, 3240, 720, 615, 375, nullptr, 2},
-    {Kind::Label, 13, 4080, 840, 375, 255, L"日", 0},
-    {Kind::Text, 10, 480, 1320, 1215, 375, nullptr, 2},
-    {Kind::Label, 11, 2040, 1440, 375, 255, L"点", 0},
-    {Kind::Text, 11, 2640, 1320, 1215, 375, nullptr, 2},
-    {Kind::Label, 10, 4080, 1440, 375, 255, L"分", 0},
-    {Kind::Check, 2, 240, 1920, 1455, 495, nullptr, 0},
-    {Kind::Text, 2, 480, 2520, 1215, 375, nullptr, 2},
-    {Kind::Label, 1, 2040, 2640, 375, 255, L"点", 0},
-    {Kind::Text, 3, 2640, 2520, 1215, 375, nullptr, 2},
-    {Kind::Label, 2, 4080, 2640, 375, 255, L"分", 0},
-    {Kind::Check, 3, 240, 3000, 1455, 495, nullptr, 0},
-    {Kind::Combo, 1, 480, 3600, 1215, 300, nullptr, 0},
-    {Kind::Text, 4, 480, 4080, 1215, 375, nullptr, 2},
-    {Kind::Label, 3, 2040, 4200, 375, 255, L"点", 0},
-    {Kind::Text, 5, 2640, 4080, 1215, 375, nullptr, 2},
-    {Kind::Label, 4, 4080, 4200, 375, 255, L"分", 0},
-    {Kind::Check, 4, 240, 4560, 1455, 495, nullptr, 0},
-    {Kind::Text, 6, 480, 5160, 1215, 375, nullptr, 2},
-    {Kind::Label, 7, 2040, 5280, 375, 255, L"号", 0},
-    {Kind::Text, 7, 480, 5640, 1215, 375, nullptr, 2},
-    {Kind::Label, 5, 2040, 5760, 375, 255, L"点", 0},
-    {Kind::Text, 8, 2640, 5640, 1215, 375, nullptr, 2},
-    {Kind::Label, 6, 4080, 5760, 375, 255, L"分", 0},
-    {Kind::Check, 5, 240, 6120, 3615, 495, nullptr, 0},
-    {Kind::Text, 9, 480, 6720, 1215, 375, nullptr, 0},
-    {Kind::Label, 8, 2040, 6840, 615, 255, L"分钟", 0},
-    {Kind::Button, 2, 1440, 7320, 1215, 375, L"确定", 0},
-    {Kind::Button, 3, 3120, 7320, 1215, 375, L"取消", 0},
-    // Right of each row's check box caption; shown only for a row a policy sets.
-    {Kind::PolicyMark, 1, 1800, 300, 2760, 255, nullptr, 0},
-    {Kind::PolicyMark, 2, 1800, 2040, 2760, 255, nullptr, 0},
-    {Kind::PolicyMark, 3, 1800, 3120, 2760, 255, nullptr, 0},
-    {Kind::PolicyMark, 4, 1800, 4680, 2760, 255, nullptr, 0},
-    {Kind::PolicyMark, 5, 2880, 6240, 1680, 255, nullptr, 0},
-};
-
-constexpr wchar_t kPolicyMark[] = L"由管理员设置";
-// The policy's value does not read: the row is off, and says why.
-constexpr wchar_t kInvalidPolicyMark[] = L"由管理员设置：无效";
 
 constexpr const wchar_t* kWeekdays[] = {L"周日", L"周一", L"周二", L"周三", L"周四", L"周五", L"周六"};
 
 int IdOf(const ControlSpec& c) {
     switch (c.kind) {
-    case Kind::Check: return DialogCheckId(c.number);
-    case Kind::Text: return DialogTextId(c.number);
-    case Kind::Label: return DialogLabelId(c.number);
-    case Kind::Combo: return kIdCombo1;
-    case Kind::Button: return DialogCommandId(c.number);
-    case Kind::PolicyMark: return DialogPolicyMarkId(c.number);
+    case ControlKind::Check: return DialogCheckId(c.number);
+    case ControlKind::Text: return DialogTextId(c.number);
+    case ControlKind::Label: return DialogLabelId(c.number);
+    case ControlKind::Combo: return kIdCombo1;
+    case ControlKind::Button: return DialogCommandId(c.number);
+    case ControlKind::PolicyMark: return DialogPolicyMarkId(c.number);
     }
     return 0;
 }
@@ -139,7 +80,7 @@ bool SettingsDialog::Create() {
     wc.lpszClassName = kSettingsDialogClassName;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
     const UINT dpi = DpiForWindow(host_.HostWindow());
-    const RECT r = CenteredWindowRect(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, dpi);
+    const RECT r = CenteredWindowRect(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, dpi);
     // Not owned by the main window: it stays when the main window hides behind its icon.
     HWND hwnd = CreateWindowExW(kExStyle, kSettingsDialogClassName, Widen(Info(action_).dialogTitle).c_str(), kStyle,
                                 r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
@@ -187,33 +128,33 @@ LRESULT SettingsDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void SettingsDialog::CreateControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const ActionInfo& info = Info(action_);
-    for (const ControlSpec& c : kControls) {
+    for (const ControlSpec& c : kSettingsControls) {
         const wchar_t* cls = L"STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
-        std::wstring text = c.text ? c.text : L"";
+        std::wstring text = c.text ? Widen(c.text) : L"";
         switch (c.kind) {
-        case Kind::Check:
+        case ControlKind::Check:
             cls = L"BUTTON";
             style |= BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP;
             text = Widen(info.checkCaptions[c.number - 1]);
             break;
-        case Kind::Text:
+        case ControlKind::Text:
             cls = L"EDIT";
             style |= ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED;
             exStyle = WS_EX_CLIENTEDGE;
             break;
-        case Kind::Label:
+        case ControlKind::Label:
             style |= SS_LEFT | SS_NOPREFIX;
             break;
-        case Kind::PolicyMark:
+        case ControlKind::PolicyMark:
             style = (style & ~WS_VISIBLE) | SS_LEFT | SS_NOPREFIX;
             break;
-        case Kind::Combo:
+        case ControlKind::Combo:
             cls = L"COMBOBOX";
             style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED;
             break;
-        case Kind::Button:
+        case ControlKind::Button:
             cls = L"BUTTON";
             style |= WS_TABSTOP | WS_GROUP | (c.number == 2 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
@@ -221,8 +162,8 @@ void SettingsDialog::CreateControls() {
         HWND control = CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 0, 0, hwnd_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(c))), instance, nullptr);
         // 0 lifts the control's own default limit: Text9 takes any length.
-        if (c.kind == Kind::Text) SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
-        if (c.kind == Kind::Combo) {
+        if (c.kind == ControlKind::Text) SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
+        if (c.kind == ControlKind::Combo) {
             for (const wchar_t* day : kWeekdays) SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day));
         }
     }
@@ -236,12 +177,15 @@ void SettingsDialog::CreateControls() {
 void SettingsDialog::ApplyDpi(UINT dpi) {
     UniqueFont fieldFont = CreateHeitiFont(1200, dpi);
     UniqueFont uiFont = CreateDefaultUiFont(dpi);
-    for (const ControlSpec& c : kControls) {
+    for (const ControlSpec& c : kSettingsControls) {
         HWND control = GetDlgItem(hwnd_, IdOf(c));
-        const int height = c.kind == Kind::Combo ? kComboDropHeightTwips : c.height;
-        SetWindowPos(control, nullptr, TwipsToPixels(c.left, dpi), TwipsToPixels(c.top, dpi),
-                     TwipsToPixels(c.width, dpi), TwipsToPixels(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        const UniqueFont& font = c.kind == Kind::Text ? fieldFont : uiFont;
+        const int height = c.kind == ControlKind::Combo ? kComboDropHeightTwips : c.height;
+        // Edges, not sizes, are rounded to pixels: controls that meet in twips never overlap by a pixel.
+        const int left = TwipsToPixels(c.left, dpi);
+        const int top = TwipsToPixels(c.top, dpi);
+        SetWindowPos(control, nullptr, left, top, TwipsToPixels(c.left + c.width, dpi) - left,
+                     TwipsToPixels(c.top + height, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const UniqueFont& font = c.kind == ControlKind::Text ? fieldFont : uiFont;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
     // Only now that no control holds the old fonts may they go.
@@ -364,7 +308,7 @@ void SettingsDialog::LockPolicyRow(int checkNumber, bool invalid) {
     EnableWindow(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), FALSE);
     EnableRowFields(checkNumber, false);
     HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(checkNumber));
-    SetWindowTextW(mark, invalid ? kInvalidPolicyMark : kPolicyMark);
+    SetWindowTextW(mark, Widen(invalid ? kInvalidPolicyMark : kPolicyMark).c_str());
     ShowWindow(mark, SW_SHOWNA);
 }
 

@@ -80,11 +80,36 @@ RECT ToPixels(const Placement& p, UINT dpi) {
     return r;
 }
 
+constexpr LONG kListTextInsetPx = 2;
+
+// A line longer than the list can be scrolled to its end: the list's horizontal extent is its longest
+// line in the list's own font. Measured again whenever the lines or the font change.
+void FitListExtent(HWND list) {
+    HDC dc = GetDC(list);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+        const LRESULT length = SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]));
+        SIZE size{};
+        if (length > 0 && GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(length), &size) && size.cx > widest)
+            widest = size.cx;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    // The list draws its lines a pixel or so in from its edge: two pixels leave room for that and no
+    // more, or a line that just fits (480 minutes after start) would get a scroll bar, the list a line less.
+    SendMessageW(list, LB_SETHORIZONTALEXTENT, widest > 0 ? static_cast<WPARAM>(widest + kListTextInsetPx) : 0, 0);
+}
+
 void SetListLines(HWND list, const std::vector<std::string>& lines) {
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines) {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(line).c_str()));
     }
+    FitListExtent(list);
 }
 
 // The kinds whose requests the user may not cancel or put off: a policy's, where it says so.
@@ -207,6 +232,8 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SHOWWINDOW:
         if (wParam && aimed_) TickSoon();
+        // Task Manager may have turned the logon entry off or on while the window was away.
+        if (wParam && started_) LoadRunAtLogonState();
         break;
     case WM_TIMECHANGE:
         // The user or the time service set the clock: the next minute is somewhere else now.
@@ -266,11 +293,11 @@ void Form1::CreateControls() {
     label2_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdLabel2);
     frame1_ = make(L"BUTTON", L"定时关机", BS_GROUPBOX, kIdFrame1);
     command1_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand1);
-    list1_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, kIdList1,
+    list1_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList1,
                   WS_EX_CLIENTEDGE);
     frame2_ = make(L"BUTTON", L"定时重启", BS_GROUPBOX, kIdFrame2);
     command2_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand2);
-    list2_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, kIdList2,
+    list2_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList2,
                   WS_EX_CLIENTEDGE);
     check1_ = make(L"BUTTON", L"开机自动运行", BS_CHECKBOX | WS_TABSTOP | WS_GROUP, kIdCheck1);
     status_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdStatus);
@@ -302,6 +329,8 @@ void Form1::ApplyDpi(UINT dpi) {
     setFont(command2_, buttonFont);
     setFont(list1_, listFont);
     setFont(list2_, listFont);
+    FitListExtent(list1_);
+    FitListExtent(list2_);
     setFont(frame1_, uiFont);
     setFont(frame2_, uiFont);
     setFont(check1_, uiFont);
@@ -401,6 +430,8 @@ void Form1::OnSize(WPARAM kind) {
     LastState = kind == SIZE_MAXIMIZED ? 2 : 0;
     // Back from the icon: the clock runs every second again, starting with the right time.
     if (aimed_) TickSoon();
+    // Wine sends no WM_SHOWWINDOW for a restore from minimized (the window's state changes with it).
+    if (started_) LoadRunAtLogonState();
     // Back from the icon: the activation may have come while the window was still minimized.
     if (GetActiveWindow() == hwnd_) keyboard_.RestoreFocus(hwnd_);
 }
@@ -440,6 +471,8 @@ void Form1::OnTrayCallback(LPARAM event) {
 }
 
 void Form1::OnSecondStart() {
+    // A window that is already shown hears of no showing: the box is read again here too.
+    LoadRunAtLogonState();
     // Hidden, minimized or behind other windows: back in front as a click on the icon brings it.
     ShowInLastState(hwnd_, LastState);
 }
@@ -483,11 +516,15 @@ void Form1::TickSoon() {
 
 void Form1::LoadRunAtLogonState() {
     // Only read: an all-users entry made by an earlier version or an administrator is honoured as it is.
-    if (StartsAtLogon(ReadLogonEntries())) SendMessageW(check1_, BM_SETCHECK, BST_CHECKED, 0);
+    const bool starts = StartsAtLogon(ReadLogonEntries());
+    SendMessageW(check1_, BM_SETCHECK, starts ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void Form1::Check1_Click() {
     const bool wanted = SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    // The box may have been stale (Task Manager changed the entry since it was read): where Windows
+    // already does what the click asks, nothing is written, and no entry is deleted for an old tick.
+    if (wanted == StartsAtLogon(ReadLogonEntries())) return;
     if (wanted) {
         EnableRunAtLogon();
     } else {

@@ -76,6 +76,20 @@ check_catches_a_missing_policy_string() {
     return 1
 }
 
+# The guide check must catch a pointer to a file the archives lack, as the guide once had.
+check_usage_text_catches_a_missing_file() {
+    local copy report
+    copy=$(mktemp)
+    { cat "$TS_ROOT/resources/usage-zh.txt"; echo '详细步骤见项目说明 README 中"集中管理"一节，示例见 example.reg。'; } >"$copy"
+    report=$(ts_check_usage_text "$copy" TimedShutdown.exe 使用说明.txt "${TS_POLICY_FILES[@]}")
+    local status=$?
+    rm -f "$copy"
+    [ "$status" -ne 0 ] || { echo "a guide that points to README passed the check"; return 1; }
+    [[ "$report" == *"names README,"* && "$report" == *"names example.reg,"* ]] && return 0
+    echo "the report does not name both files: $report"
+    return 1
+}
+
 # The release program stays small and needs nothing beside it that Windows does not ship (a DLL joins
 # this list only if every supported Windows has it in System32).
 check_release_program() {
@@ -99,6 +113,9 @@ if want setup; then
     check "the Group Policy templates are well-formed, and both languages hold every string and presentation they name" \
         ts_check_policy_templates "$TS_ROOT/policies"
     check "the template check notices a string missing from one language" check_catches_a_missing_policy_string
+    check "the users' guide in the archives names no file they lack" \
+        ts_check_usage_text "$TS_ROOT/resources/usage-zh.txt" TimedShutdown.exe 使用说明.txt "${TS_POLICY_FILES[@]}"
+    check "the guide check notices a file the archives lack" check_usage_text_catches_a_missing_file
 fi
 
 if want native; then

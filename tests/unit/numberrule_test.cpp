@@ -36,6 +36,38 @@ TEST(NumberRule, TextsReduceToPlainNumbers) {
     }
 }
 
+// What a Chinese input method in full-width mode types reads as its ASCII form; the rule is otherwise the
+// same, down to its stop at the first character that cannot continue a number.
+TEST(NumberRule, FullWidthFormsReadAsTheirAsciiForms) {
+    const RuleCase cases[] = {
+        {"１２", "12"},              // U+FF11 U+FF12
+        {"1２", "12"},               // mixed with ASCII
+        {"０９", "9"},               // every digit, leading zero dropped
+        {"３４５６７８", "345678"},
+        {"－５", "-5"},              // U+FF0D
+        {"＋５", "5"},               // U+FF0B
+        {"１．５", "1.5"},           // U+FF0E
+        {"．５", "0.5"},
+        {"１\u3000２", "12"},       // the ideographic space is a blank, ignored like one
+        {"\u3000\u300012", "12"},
+        {"1,440", "1"},              // the stop is kept: a comma ends the number
+        {"１，４４０", "1"},         // U+FF0C is not mapped, so it ends the number too
+        {"１２点", "12"},
+        {"１e３", "1000"},
+        {"１ｅ３", "1"},             // a full-width letter is not mapped
+        {"－", "0"},
+        {"\u3000", "0"},
+        {"\xEF\xBC", "0"},         // a cut-off character at the end
+        {"１\xEF\xBC", "1"},
+        {"−５", "0"},                // U+2212, a mathematical minus, is not one of them
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ApplyNumberRule(c.typed), c.shown);
+    }
+    EXPECT_EQ(CaretAfterRule("１２", "12"), 2u) << "the caret stands after both digits";
+}
+
 TEST(NumberRule, NonFiniteValuesShowZero) {
     EXPECT_EQ(FormatNumber(std::numeric_limits<double>::infinity()), "0");
     EXPECT_EQ(FormatNumber(std::nan("")), "0");

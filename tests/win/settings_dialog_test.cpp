@@ -14,6 +14,8 @@
 
 #include "common/wide_win.h"
 #include "dialogs/dialog_ids.h"
+#include "dialogs/settings_layout.h"
+#include "mainwindow/form1_ids.h"
 #include "mainwindow/form1_win.h"
 
 namespace ts {
@@ -287,6 +289,71 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDpi) {
         // 12 pt text fields.
         EXPECT_EQ(fontHeight(Field(12)), -MulDiv(1200, dpi, 7200));
     }
+}
+
+// Width of a text drawn with a control's own font.
+LONG TextWidth(HWND control, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// With the fonts this system really has: every label's and policy mark's text fits its own rectangle,
+// and no such rectangle (a static control paints all of it) meets a field, box or button.
+TEST_F(SettingsDialogTest, LabelsKeepOffTheFieldsAtEveryDpi) {
+    std::vector<HWND> labels, others;
+    for (HWND child = GetWindow(dialog_->Hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        const bool label = (id > kDialogLabelIdBase && id < kDialogLabelIdBase + 100) ||
+                           (id > kDialogPolicyMarkIdBase && id < kDialogPolicyMarkIdBase + 100);
+        (label ? labels : others).push_back(child);
+    }
+    ASSERT_EQ(labels.size(), 18u);
+    for (UINT dpi : {192u, 144u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested;
+        GetWindowRect(dialog_->Hwnd(), &suggested);
+        SendMessageW(dialog_->Hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        for (HWND label : labels) {
+            const int id = GetDlgCtrlID(label);
+            SCOPED_TRACE(id);
+            // A policy mark shows its longer text only where a policy does not read: measure that one.
+            wchar_t text[32] = {};
+            GetWindowTextW(label, text, 32);
+            const std::wstring shown = id > kDialogPolicyMarkIdBase ? Widen(kInvalidPolicyMark) : text;
+            RECT own, r, o, meet;
+            GetClientRect(label, &own);
+            EXPECT_LE(TextWidth(label, shown), own.right);
+            GetWindowRect(label, &r);
+            for (HWND other : others) {
+                GetWindowRect(other, &o);
+                EXPECT_FALSE(IntersectRect(&meet, &r, &o)) << "label " << id << " meets control " << GetDlgCtrlID(other);
+            }
+        }
+    }
+}
+
+// The main window's lists scroll sideways as far as their longest line reaches in their own font, which
+// a change of DPI changes.
+TEST_F(SettingsDialogTest, MainListsScrollToTheEndOfTheirLongestLineAtEveryDpi) {
+    HWND list = GetDlgItem(form_->Hwnd(), kIdList1);
+    const std::wstring longLine = L"20000               (每次开机20000分钟关机)";
+    const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longLine.c_str()));
+    for (UINT dpi : {96u, 192u, 144u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested;
+        GetWindowRect(form_->Hwnd(), &suggested);
+        SendMessageW(form_->Hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const LONG text = TextWidth(list, longLine);
+        const LRESULT extent = SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0);
+        EXPECT_GE(extent, text);
+        EXPECT_LE(extent, text + 2) << "a line that just fits needs no scroll bar";
+    }
+    SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
 // Every WM_SETFONT a watched control receives: the font it held until then must still be a live object,

@@ -22,6 +22,11 @@
 //                                   TAB, SPACE, RETURN, ESCAPE, each optionally after SHIFT+
 //   driver fill WIN ID=TEXT ...     per field: select all, then replace with TEXT as a paste does (sent)
 //   driver check WIN ID 0|1         clicks a check box (sent) unless it already has that state
+//   driver hextent WIN ID           a list box's horizontal extent, its client width, and whether its
+//                                   horizontal scroll bar shows: "EXTENT WIDTH 0|1"
+//   driver lineend WIN ID INDEX     scrolls a list box's line INDEX into view and the list to its right end,
+//                                   then reads the screen: the client width and the column after the
+//                                   rightmost one that the line's text colours (0: none)
 //   driver focused WIN              id and class of the control with the keyboard focus
 //   driver client WIN               client area width and height
 //   driver pixel WIN ID             colour (RRGGBB) on screen just inside the control's right edge
@@ -734,6 +739,54 @@ int Run(int argc, wchar_t** argv) {
     if (cmd == L"cursel") {
         if (argc >= 5) SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(_wtoi(argv[4])), 0);
         Print(std::to_wstring(SendMessageW(control, LB_GETCURSEL, 0, 0)));
+        return 0;
+    }
+    if (cmd == L"hextent") {
+        RECT client{};
+        GetClientRect(control, &client);
+        const bool bar = (GetWindowLongW(control, GWL_STYLE) & WS_HSCROLL) != 0;
+        Print(std::to_wstring(SendMessageW(control, LB_GETHORIZONTALEXTENT, 0, 0)) + L" " +
+              std::to_wstring(client.right) + L" " + (bar ? L"1" : L"0"));
+        return 0;
+    }
+    if (cmd == L"lineend" && argc >= 5) {
+        const int index = _wtoi(argv[4]);
+        SendMessageW(control, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+        SendMessageW(control, WM_HSCROLL, SB_RIGHT, 0);
+        InvalidateRect(control, nullptr, TRUE);
+        // Painted once the list's thread has nothing else to do.
+        Sleep(500);
+        SendMessageW(control, WM_NULL, 0, 0);
+        RECT item{}, client{};
+        GetClientRect(control, &client);
+        if (SendMessageW(control, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+            return Fail(L"no such line");
+        POINT origin{0, item.top};
+        ClientToScreen(control, &origin);
+        const int width = client.right, height = item.bottom - item.top;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+        HGDIOBJ old = SelectObject(memory, picture);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        const COLORREF background = GetSysColor(COLOR_WINDOW);
+        auto differs = [](BYTE a, BYTE b) { return (a > b ? a - b : b - a) > 48; };
+        int end = 0;
+        for (int x = width - 1; x >= 0 && end == 0; --x) {
+            for (int y = 0; y < height; ++y) {
+                const COLORREF c = GetPixel(memory, x, y);
+                if (differs(GetRValue(c), GetRValue(background)) || differs(GetGValue(c), GetGValue(background)) ||
+                    differs(GetBValue(c), GetBValue(background))) {
+                    end = x + 1;
+                    break;
+                }
+            }
+        }
+        SelectObject(memory, old);
+        DeleteObject(picture);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        Print(std::to_wstring(width) + L" " + std::to_wstring(end));
         return 0;
     }
     if (cmd == L"checked") {

@@ -412,6 +412,41 @@ test_dialog_number_rule_more_cases() {
     expect_eq "$(drv text "$dlg" "$COMBO")" "星期五 早上 05" "weekday box"
 }
 
+# full_width TEXT: TEXT with its digits as a Chinese input method types them in full-width mode (１２).
+full_width() { sed 'y/0123456789/０１２３４５６７８９/' <<<"$1"; }
+
+# What a Chinese input method in full-width mode types is read as the digits it shows, typed or pasted,
+# and saved as such; the reading still stops at the first character that cannot continue a number.
+test_dialog_full_width_digits_read_as_digits() {
+    app_start
+    main_wait
+    open_dialog 1
+    tick "$FORM2" 2
+    tick "$FORM2" 5
+    local hour wide
+    hour=$(( (10#$(date +%H) + 3) % 24 ))
+    wide=$(full_width "$hour")
+    replace_text "$FORM2" 2 "$wide"
+    expect_eq "$(field "$FORM2" 2)" "$hour" "typed [$wide] into the hour"
+    replace_text "$FORM2" 3 "1３"
+    expect_eq "$(field "$FORM2" 3)" 13 "typed [1３] into the minute"
+    # what is pasted, what the field then shows (the fourth holds an ideographic space, U+3000)
+    local cases=("１２ 12" "－５ -5" "１．５ 1.5" "１　２ 12" "1,440 1" "１，４４０ 1")
+    local c text want
+    for c in "${cases[@]}"; do
+        read -r text want <<<"$c"
+        drv select "$FORM2" "$(T 9)" 0 -1
+        drv paste "$FORM2" "$(T 9)" "$text"
+        sleep 0.2
+        expect_eq "$(field "$FORM2" 9)" "$want" "pasted [$text] into the minutes"
+    done
+    # The minutes row off again: a value this small would fire at once.
+    drv check "$FORM2" "$(C 5)" 0 || fail "Check5 not unticked"
+    drv click "$FORM2" $OK
+    drv gone "$FORM2" 10000 || fail "确定 did not close the dialog"
+    expect_contains "$(ini_read)" "每天定时关机=$(printf '%02d' "$hour"):13" "saved daily time"
+}
+
 test_dialog_saving_every_schedule_writes_the_section_and_the_list() {
     app_start
     main_wait

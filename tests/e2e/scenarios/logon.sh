@@ -118,3 +118,30 @@ test_program_in_directory_with_space_starts_hidden_from_its_entry() {
     drv hidden "$MAIN" 2000 || fail "started through the entry, the window showed"
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box when started through the entry"
 }
+
+# Task Manager turns the entry off or on while the program runs. The box shows it once the window comes
+# back from its icon or a second start, and a click on a box that has gone stale acts on the entry as it
+# is: it never deletes an entry that an old tick showed.
+test_logon_box_follows_task_manager_while_the_program_runs() {
+    drv runvalue user "$RUN_NAME" "$THIS_COPY" || fail "could not write the entry"
+    app_start
+    main_wait
+    sleep 0.5
+    expect_eq "$(drv checked "$MAIN" 1009)" 1 "box at start"
+    drv minimize "$MAIN"
+    drv hidden "$MAIN" 5000 || fail "minimize did not hide"
+    drv approved user "$RUN_NAME" "$TURNED_OFF" || fail "could not turn it off"
+    tray_click 1
+    drv visible "$MAIN" 5000 || fail "a click on the icon did not show the window"
+    expect_eq "$(drv checked "$MAIN" 1009)" 0 "box after a click on the icon, the entry turned off"
+    # Turned on again as Task Manager writes it, while the window shows: a second start shows it.
+    drv approved user "$RUN_NAME" 020000000000000000000000 || fail "could not turn it on"
+    second_start
+    expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after a second start, the entry turned on"
+    # Off again while the window shows, and nothing tells the window: the click finds the entry off.
+    drv approved user "$RUN_NAME" "$TURNED_OFF" || fail "could not turn it off"
+    drv press "$MAIN" 1009 || fail "click not handled"
+    expect_eq "$(drv checked "$MAIN" 1009)" 0 "box after a click on the stale box"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t'"$THIS_COPY" "entry after the click"
+    expect_eq "$(drv approved user "$RUN_NAME")" "03 00 00 00 17 79 BD 01 17 D9 D1 01" "flag after the click"
+}

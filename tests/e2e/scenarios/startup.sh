@@ -108,3 +108,41 @@ test_minimize_hides_and_close_asks() {
     drv visible "$MAIN" 2000 || fail "Cancel hid the window"
     app_quit
 }
+
+# A line wider than its list (all five kinds, a five-digit minutes-after-start value) can be scrolled into
+# view to its end at every scale; once a save drops it, nothing is left to scroll.
+test_long_list_line_can_be_read_to_its_end() {
+    local minutes=20000 dpi extent width bar end
+    # Wine counts the host's running time: the value must not come due while the test runs.
+    [ "$(awk '{print int($1 / 60)}' /proc/uptime)" -lt 19000 ] || minutes=99999
+    for dpi in 96 144 192; do
+        session_dpi "$dpi" || fail "could not set $dpi DPI"
+        schedule_file 定时关机日期=2099-05-01 定时关机时间=23:05 每天定时关机=23:10 每周定时关机周几=周五 \
+            每周定时关机时间=18:30 每月定时关机日期=15 每月定时关机时间=06:00 "每次开机X分钟关机=$minutes" | ini_write
+        app_start
+        main_wait
+        drv visible "$MAIN" 5000 || fail "window not visible at $dpi DPI"
+        # The list wholly on the screen, so the screen can be read.
+        drv move "$MAIN" 0 0 || fail "window not moved"
+        sleep 1
+        expect_contains "$(drv lines "$MAIN" 1005 | sed -n 5p)" "(每次开机${minutes}分钟关机)" "fifth line at $dpi DPI"
+        read -r extent width bar < <(drv hextent "$MAIN" 1005)
+        [ "$extent" -gt "$width" ] || fail "at $dpi DPI the list reaches $extent of $width pixels: the line cannot be scrolled to"
+        expect_eq "$bar" 1 "horizontal scroll bar at $dpi DPI"
+        read -r width end < <(drv lineend "$MAIN" 1005 4)
+        screenshot "line-end-$dpi"
+        # A blank column after the last one the text colours: the line ends in view, not under the edge.
+        [ "$end" -gt 0 ] && [ "$end" -lt "$width" ] ||
+            fail "at $dpi DPI, scrolled to its end, the line's text reaches column $end of $width"
+        [ "$dpi" = 192 ] || app_quit
+    done
+    drv click "$MAIN" 1004
+    drv wait "定时关机 - 设置" 20000 >/dev/null || fail "settings dialog did not open"
+    drv check "定时关机 - 设置" 2105 0 || fail "could not untick the minutes after start"
+    drv click "定时关机 - 设置" 2302
+    drv gone "定时关机 - 设置" 10000 || fail "确定 did not close the dialog"
+    expect_eq "$(drv lines "$MAIN" 1005 | wc -l)" 4 "lines after the save"
+    read -r extent width bar < <(drv hextent "$MAIN" 1005)
+    [ "$extent" -le "$width" ] || fail "after the save the list still reaches $extent of $width pixels"
+    expect_eq "$bar" 0 "horizontal scroll bar after the save"
+}

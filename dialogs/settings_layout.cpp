@@ -1,0 +1,76 @@
+#include "dialogs/settings_layout.h"
+
+namespace ts {
+
+namespace {
+
+// The interface font is 9 points: a Chinese character is 180 twips wide, a Latin one at most half that.
+// Any other character counts as wide, so the check errs on the side of room.
+constexpr int kWideCharTwips = 180;
+constexpr int kNarrowCharTwips = 90;
+// A check box's box and the gap before its caption: 13 pixels and 3 at 96 DPI, with some to spare.
+constexpr int kCheckBoxTwips = 300;
+
+int TextWidthTwips(const std::string& text) {
+    int width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) width += kNarrowCharTwips;
+        else if (byte >= 0xC0) width += kWideCharTwips;  // the lead byte of a character; the rest follow
+    }
+    return width;
+}
+
+bool IsLabel(ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::PolicyMark; }
+
+bool Meet(const ControlSpec& a, const ControlSpec& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+std::string Name(const ControlSpec& c) {
+    const char* kind = "";
+    switch (c.kind) {
+    case ControlKind::Check: kind = "Check"; break;
+    case ControlKind::Text: kind = "Text"; break;
+    case ControlKind::Label: kind = "Label"; break;
+    case ControlKind::Combo: kind = "Combo"; break;
+    case ControlKind::Button: kind = "Command"; break;
+    case ControlKind::PolicyMark: kind = "PolicyMark"; break;
+    }
+    return kind + std::to_string(c.number);
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
+                                      const std::vector<std::string>& checkCaptions, const std::string& markText) {
+    std::vector<std::string> faults;
+    for (const ControlSpec& c : controls) {
+        std::string text;
+        int room = c.width;
+        if (c.kind == ControlKind::Label) {
+            text = c.text ? c.text : "";
+        } else if (c.kind == ControlKind::PolicyMark) {
+            text = markText;
+        } else if (c.kind == ControlKind::Check && c.number >= 1 &&
+                   static_cast<std::size_t>(c.number) <= checkCaptions.size()) {
+            text = checkCaptions[static_cast<std::size_t>(c.number) - 1];
+            room -= kCheckBoxTwips;
+        } else {
+            continue;
+        }
+        const int needed = TextWidthTwips(text);
+        if (needed > room) {
+            faults.push_back(Name(c) + " (" + text + ") needs " + std::to_string(needed) + " twips, has " +
+                             std::to_string(room));
+        }
+        if (!IsLabel(c.kind)) continue;
+        for (const ControlSpec& other : controls) {
+            if (!IsLabel(other.kind) && Meet(c, other)) faults.push_back(Name(c) + " (" + text + ") covers " + Name(other));
+        }
+    }
+    return faults;
+}
+
+}  // namespace ts

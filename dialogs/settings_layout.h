@@ -1,0 +1,84 @@
+// Where the settings dialog puts its controls, in twips, and the check that no label covers a control.
+// Pure: no <windows.h>.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ts {
+
+constexpr int kSettingsClientWidthTwips = 4680;
+constexpr int kSettingsClientHeightTwips = 7905;
+
+enum class ControlKind { Check, Text, Label, Combo, Button, PolicyMark };
+
+// `number` is the N of CheckN, TextN, LabelN, CommandN.
+struct ControlSpec {
+    ControlKind kind;
+    int number;
+    int left, top, width, height;
+    const char* text;  // UTF-8; labels and buttons (check box captions come from the action)
+    int maxLength;     // text fields; 0 for no limit
+};
+
+// The controls in tab order, top to bottom. A label's rectangle ends where the field beside it begins:
+// a static control paints its whole rectangle, so one reaching into a field paints over the field.
+inline constexpr ControlSpec kSettingsControls[] = {
+    {ControlKind::Check, 1, 240, 240, 1455, 375, nullptr, 0},
+    {ControlKind::Text, 12, 480, 720, 1215, 375, nullptr, 4},
+    {ControlKind::Label, 9, 1800, 840, 375, 255, "年", 0},
+    {ControlKind::Text, 13, 2280, 720, 615, 375, nullptr, 2},
+    {ControlKind::Label, 12, 3000, 840, 240, 255, "月", 0},
+    {ControlKind::Text, 14, 3240, 720, 615, 375, nullptr, 2},
+    {ControlKind::Label, 13, 4080, 840, 375, 255, "日", 0},
+    {ControlKind::Text, 10, 480, 1320, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 11, 2040, 1440, 375, 255, "点", 0},
+    {ControlKind::Text, 11, 2640, 1320, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 10, 4080, 1440, 375, 255, "分", 0},
+    {ControlKind::Check, 2, 240, 1920, 1455, 495, nullptr, 0},
+    {ControlKind::Text, 2, 480, 2520, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 1, 2040, 2640, 375, 255, "点", 0},
+    {ControlKind::Text, 3, 2640, 2520, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 2, 4080, 2640, 375, 255, "分", 0},
+    {ControlKind::Check, 3, 240, 3000, 1455, 495, nullptr, 0},
+    {ControlKind::Combo, 1, 480, 3600, 1215, 300, nullptr, 0},
+    {ControlKind::Text, 4, 480, 4080, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 3, 2040, 4200, 375, 255, "点", 0},
+    {ControlKind::Text, 5, 2640, 4080, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 4, 4080, 4200, 375, 255, "分", 0},
+    {ControlKind::Check, 4, 240, 4560, 1455, 495, nullptr, 0},
+    {ControlKind::Text, 6, 480, 5160, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 7, 2040, 5280, 375, 255, "号", 0},
+    {ControlKind::Text, 7, 480, 5640, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 5, 2040, 5760, 375, 255, "点", 0},
+    {ControlKind::Text, 8, 2640, 5640, 1215, 375, nullptr, 2},
+    {ControlKind::Label, 6, 4080, 5760, 375, 255, "分", 0},
+    // Ends where its policy mark begins: a check box paints its whole rectangle too.
+    {ControlKind::Check, 5, 240, 6120, 2640, 495, nullptr, 0},
+    {ControlKind::Text, 9, 480, 6720, 1215, 375, nullptr, 0},
+    {ControlKind::Label, 8, 2040, 6840, 615, 255, "分钟", 0},
+    {ControlKind::Button, 2, 1440, 7320, 1215, 375, "确定", 0},
+    {ControlKind::Button, 3, 3120, 7320, 1215, 375, "取消", 0},
+    // Right of each row's check box caption; shown only for a row a policy sets.
+    {ControlKind::PolicyMark, 1, 1800, 300, 2760, 255, nullptr, 0},
+    {ControlKind::PolicyMark, 2, 1800, 2040, 2760, 255, nullptr, 0},
+    {ControlKind::PolicyMark, 3, 1800, 3120, 2760, 255, nullptr, 0},
+    {ControlKind::PolicyMark, 4, 1800, 4680, 2760, 255, nullptr, 0},
+    {ControlKind::PolicyMark, 5, 2880, 6240, 1680, 255, nullptr, 0},
+};
+
+// What a policy mark says: the row is set by a policy, or the policy's value does not read (the row is
+// off, and says why).
+constexpr char kPolicyMark[] = "由管理员设置";
+constexpr char kInvalidPolicyMark[] = "由管理员设置：无效";
+
+// What is wrong with a layout, one line per fault, none when it is sound: a label or policy mark whose
+// rectangle meets a field, check box, weekday box or button (it would paint over it), and a label, mark
+// or check box whose text, in the dialog's 9-point interface font, does not fit its rectangle (clipped
+// to keep off its neighbour, it would lose part of its text). Check box captions are given, five of an
+// action; `markText` is the longest text a policy mark shows.
+std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
+                                      const std::vector<std::string>& checkCaptions, const std::string& markText);
+
+}  // namespace ts

@@ -1,0 +1,65 @@
+#include "dialogs/settings_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "schedule/schedule.h"
+
+namespace ts {
+namespace {
+
+std::vector<std::string> Captions(PowerAction action) {
+    const ActionInfo& info = Info(action);
+    return {std::begin(info.checkCaptions), std::end(info.checkCaptions)};
+}
+
+TEST(SettingsLayout, NoLabelCoversAControlAndEveryTextFits) {
+    const std::vector<ControlSpec> controls(std::begin(kSettingsControls), std::end(kSettingsControls));
+    for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
+        SCOPED_TRACE(Info(action).section);
+        EXPECT_EQ(LayoutFaults(controls, Captions(action), kInvalidPolicyMark), std::vector<std::string>{});
+    }
+}
+
+// The check itself, on small layouts that hold each fault once.
+TEST(SettingsLayout, CheckNamesEachFault) {
+    const ControlSpec dayField{ControlKind::Text, 14, 3240, 720, 615, 375, nullptr, 2};
+    const ControlSpec markRow{ControlKind::PolicyMark, 5, 2880, 6240, 1680, 255, nullptr, 0};
+    struct Case {
+        const char* reason;
+        std::vector<ControlSpec> controls;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"a label reaching into the field beside it (the old 月)",
+         {{ControlKind::Label, 12, 3000, 840, 375, 255, "月", 0}, dayField},
+         {"Label12 (月) covers Text14"}},
+        {"a label that ends where the field begins",
+         {{ControlKind::Label, 12, 3000, 840, 240, 255, "月", 0}, dayField},
+         {}},
+        {"a label above the field, not beside it",
+         {{ControlKind::Label, 12, 3240, 465, 375, 255, "月", 0}, dayField},
+         {}},
+        {"a label too narrow for its text",
+         {{ControlKind::Label, 8, 2040, 6840, 300, 255, "分钟", 0}},
+         {"Label8 (分钟) needs 360 twips, has 300"}},
+        {"a policy mark over a wide check box, whose caption fits its narrower width",
+         {{ControlKind::Check, 5, 240, 6120, 3615, 495, nullptr, 0}, markRow},
+         {"PolicyMark5 (由管理员设置：无效) covers Check5"}},
+        {"a check box too narrow for its caption and box",
+         {{ControlKind::Check, 5, 240, 6120, 2400, 495, nullptr, 0}},
+         {"Check5 (每次开机运行多久自动关机) needs 2160 twips, has 2100"}},
+        {"a button beside a label (labels may meet each other)",
+         {{ControlKind::Label, 8, 2040, 6840, 615, 255, "分钟", 0},
+          {ControlKind::Label, 9, 2400, 6840, 375, 255, "年", 0},
+          {ControlKind::Button, 4, 2655, 6720, 1215, 375, "多少分钟后…", 0}},
+         {"Label9 (年) covers Command4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(LayoutFaults(c.controls, Captions(PowerAction::Shutdown), kInvalidPolicyMark), c.faults);
+    }
+}
+
+}  // namespace
+}  // namespace ts
