@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every end-to-end scenario (tests/e2e/scenarios/*.sh, functions named test_*) in one locale,
-# four at a time (TS_E2E_JOBS), each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER]
+# four at a time (TS_E2E_JOBS), each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER],
+# FILTER a part of the function names to run, or several parts as "a|b".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lang=${1:-zh_CN.UTF-8}
@@ -20,7 +21,12 @@ for file in "$here"/scenarios/*.sh; do
 done
 for file in "${files[@]}"; do
     for fn in $(grep -oE '^test_[A-Za-z0-9_]+\(\)' "$file" | tr -d '()'); do
-        [ -n "$filter" ] && [[ "$fn" != *$filter* ]] && continue
+        if [ -n "$filter" ]; then
+            wanted=
+            IFS='|' read -ra parts <<<"$filter"
+            for part in "${parts[@]}"; do [[ "$fn" == *"$part"* ]] && wanted=1; done
+            [ -n "$wanted" ] || continue
+        fi
         echo "$file $fn" >>"$list"
     done
 done

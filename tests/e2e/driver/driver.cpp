@@ -58,6 +58,9 @@
 //                                   milliseconds from the start, then the process id
 //   driver memory PID               the working set of a process in kB, as Windows reports it
 //   driver end PID                  ends a process at once
+//   driver regvalue KEY NAME        a REG_SZ value of KEY (HKCU\... or HKLM\...): prints its text, or
+//                                   nothing when there is none (wine reg query prints in the console's
+//                                   code page, which has no Chinese in every locale)
 //   driver blockend FILE            a window that refuses the end of the session, as a program with an
 //                                   unsaved document does; runs until ended, and appends to FILE (a Unix
 //                                   path is fine) a line per WM_QUERYENDSESSION and WM_ENDSESSION it gets
@@ -455,6 +458,21 @@ int Run(int argc, wchar_t** argv) {
                                                                                                            : Fail(L"post failed");
     }
 
+    if (cmd == L"regvalue" && argc >= 4) {
+        const std::wstring path = argv[2];
+        const std::size_t slash = path.find(L'\\');
+        const std::wstring rootName = path.substr(0, slash);
+        HKEY root = rootName == L"HKCU" ? HKEY_CURRENT_USER : rootName == L"HKLM" ? HKEY_LOCAL_MACHINE : nullptr;
+        if (!root || slash == std::wstring::npos) return Fail(L"KEY is HKCU\\... or HKLM\\...");
+        std::vector<BYTE> data(65536);
+        DWORD size = static_cast<DWORD>(data.size()), type = 0;
+        if (RegGetValueW(root, path.substr(slash + 1).c_str(), argv[3], RRF_RT_REG_SZ, &type, data.data(), &size) !=
+            ERROR_SUCCESS) {
+            return 0;
+        }
+        Print(Escape(reinterpret_cast<const wchar_t*>(data.data())));
+        return 0;
+    }
     if ((cmd == L"runvalue" || cmd == L"approved") && argc >= 4) {
         const RunKey* where = FindRunKey(argv[2]);
         if (!where) return Fail(L"no such Run key: " + std::wstring(argv[2]));

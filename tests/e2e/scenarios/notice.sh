@@ -4,9 +4,8 @@
 # user said is kept in the registry across a restart of the program and a logoff. Each scenario waits
 # for a minute to begin, so there are few of them.
 
-RECORD_KEY='HKCU\Software\松汐定时关机\取消与推迟'
 # record_value 关机|重启: the action's record of cancels and put-offs, empty when there is none.
-record_value() { wine reg query "$RECORD_KEY" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n {print $3}'; }
+record_value() { drv regvalue 'HKCU\Software\松汐定时关机\取消与推迟' "$1"; }
 
 # Started hidden, as at logon, with three schedules of one minute: the countdown shows with no click and
 # without taking the keyboard; a click on the icon brings it in front with its 取消本次 focused, and Space
@@ -214,7 +213,7 @@ test_notice_countdown_shows_without_a_notification_area() {
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d plain /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v plain /d "$TS_DESKTOP_SIZE" /f >/dev/null 2>&1
     drv windows >/dev/null
-    drv wait class:Shell_TrayWnd 2000 >/dev/null && fail "the desktop still has a taskbar"
+    drv visible class:Shell_TrayWnd 2000 >/dev/null && fail "the desktop still has a taskbar"
     notice_minute 35
     schedule_file "每天定时重启=$NOTICE_HM" | ini_write
     app_start_relay /s

@@ -18,6 +18,9 @@ test_hidden_program_fires_at_its_minute_after_a_clock_step() {
     clock_step +20
     sleep 1.5
     drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    # The notice minute by the program's clock begins 20 s before the real one.
+    while [ "$(date +%s)" -lt $((NOTICE_EPOCH - 25)) ]; do sleep 0.5; done
+    no_countdown 100
     expect_countdown 关机 "$(epoch_hm "$due")"
     local noticed
     noticed=$(date +%s.%N)

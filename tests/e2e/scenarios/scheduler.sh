@@ -35,6 +35,7 @@ test_restart_schedules_fire_with_reboot() {
     app_start_relay
     main_wait
     expect_countdown 重启 "$(now_hm '+1 minute')"
+    wait_exit 80 || fail "did not fire"
     expect_fired 00000002
 }
 
@@ -45,6 +46,7 @@ test_shutdown_wins_over_restart_in_the_same_minute() {
     app_start_relay
     main_wait
     expect_countdown 关机 "$(now_hm '+1 minute')"
+    wait_exit 80 || fail "did not fire"
     expect_fired 00000008
 }
 
@@ -60,6 +62,7 @@ test_overdue_boot_schedule_is_announced_then_fires() {
     expect_countdown 关机 "$(now_hm "@$((start + 60))")"
     sleep 30
     app_running || fail "fired without a minute's notice"
+    wait_exit 50 || fail "did not fire"
     expect_fired 00000008
     [ $(($(date +%s) - start)) -ge 60 ] || fail "fired $(($(date +%s) - start)) s after the start"
 }
