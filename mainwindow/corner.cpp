@@ -2,10 +2,10 @@
 
 namespace ts {
 
-Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int margin) {
+Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int margin, int keepClear) {
     const bool taskbarLeft = work.left > monitor.left;
     const bool taskbarTop = work.top > monitor.top;
-    int left = taskbarLeft ? work.left + margin : work.right - width - margin;
+    int left = taskbarLeft ? work.left + margin : work.right - width - margin - keepClear;
     int top = taskbarTop ? work.top + margin : work.bottom - height - margin;
     if (left < work.left) left = work.left;
     if (top < work.top) top = work.top;

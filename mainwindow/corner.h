@@ -11,7 +11,8 @@ struct Box {
 // top right for one at the top, bottom left or right for one at the side. The work area is the monitor
 // without the taskbar, so the edge where the two differ is the taskbar's; with none (an auto-hidden
 // taskbar) the bottom right. A window of `width` x `height` goes in that corner of the work area,
-// `margin` from its edges, and never beyond the work area's top left.
-Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int margin);
+// `margin` from its edges and never beyond the work area's top left; in a right-hand corner it leaves
+// `keepClear` beside it free, where the system shows its own notices and would cover the window's buttons.
+Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int margin, int keepClear);
 
 }  // namespace ts

@@ -19,6 +19,9 @@ constexpr DWORD kExStyle = WS_EX_TOPMOST;
 constexpr int kClientWidthTwips = 5100;
 constexpr int kClientHeightTwips = 2280;
 constexpr int kMarginTwips = 180;
+// The width Windows 10 and 11 give a notification, and its margin: the balloon beside the countdown
+// shows there, and would otherwise cover the countdown's buttons while it shows.
+constexpr int kNotificationWidthTwips = 380 * 15;
 
 enum class Part { Headline, Text, Button };
 
@@ -130,7 +133,8 @@ void CountdownWindow::PlaceBesideNotificationArea() {
     GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
     const Box at = CornerBeside({mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom},
                                 {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
-                                r.right - r.left, r.bottom - r.top, TwipsToPixels(kMarginTwips, dpi_));
+                                r.right - r.left, r.bottom - r.top, TwipsToPixels(kMarginTwips, dpi_),
+                                TwipsToPixels(kNotificationWidthTwips, dpi_));
     SetWindowPos(hwnd_, HWND_TOPMOST, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
 }
 
