@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/dll_search_win.h"
 #include "common/module_proc_win.h"
 
 namespace ts {
@@ -26,12 +27,7 @@ const Sources& Lookup() {
         Sources s;
         s.unbiased = LoadedProc<QueryUnbiasedInterruptTimeFn>(L"kernel32.dll", "QueryUnbiasedInterruptTime");
         // By its full path in the system folder: never a DLL of that name beside the program.
-        wchar_t path[MAX_PATH];
-        const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-        constexpr wchar_t kName[] = L"\\powrprof.dll";
-        if (length == 0 || length + sizeof kName / sizeof kName[0] > MAX_PATH) return s;
-        for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
-        s.powerInformation = ProcOf<CallNtPowerInformationFn>(LoadLibraryW(path), "CallNtPowerInformation");
+        s.powerInformation = ProcOf<CallNtPowerInformationFn>(LoadSystemLibrary(L"powrprof.dll"), "CallNtPowerInformation");
         return s;
     }();
     return sources;
