@@ -63,7 +63,14 @@ test_planted_dlls_beside_the_program_are_never_loaded() {
     [ "$(date +%s)" -lt $((NOTICE_EPOCH - 3)) ] || fail "too slow: the minute of the request came"
     app_quit
     expect_eq "$(marks "$APP_DIR")" "" "marks beside the program"
-    local taken
+    local taken program loads
     taken=$(grep -o 'Loaded L"C:\\\\TS\\\\[^"]*"' "$E2E_DIR/program.log" | grep -v 'TimedShutdown.exe"$')
     expect_eq "$taken" "" "DLLs loaded from the program's folder"
+    # The program did load them, from the system folder: the test went where the loads happen.
+    program=$(grep -m1 'Loaded L"C:\\\\TS\\\\TimedShutdown.exe"' "$E2E_DIR/program.log" | cut -d: -f1)
+    loads=$(grep "^$program:trace:loaddll" "$E2E_DIR/program.log")
+    for name in comctl32 shell32 powrprof uxtheme; do
+        grep -qiE "Loaded L\"C:\\\\\\\\windows\\\\\\\\(system32|winsxs\\\\\\\\[^\"]*)\\\\\\\\$name\.dll\"" <<<"$loads" ||
+            fail "the program did not load $name.dll from the system"
+    done
 }
