@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "common/dll_search_win.h"
 #include "common/handles_win.h"
 #include "common/wide_win.h"
 #include "mainwindow/form1_win.h"
@@ -17,6 +18,10 @@ constexpr wchar_t kInstanceMutexName[] = L"Local\\TimedShutdown.SingleInstance";
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // Before anything loads a DLL by name: the program's folder may be Downloads, where anyone can
+    // leave a DLL of a system name. The common controls and the shell are loaded at first use, after
+    // this (CMakeLists.txt), so their own dependencies come from the system folder as well.
+    ts::RestrictDllSearch();
     const bool hidden = ts::StartsHidden(ts::ArgumentText(ts::Narrow(GetCommandLineW())));
     ts::UniqueKernelHandle instanceMutex(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
     // No handle: a copy running at another integrity level made the mutex, and this one may not open it.

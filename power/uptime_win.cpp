@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/dll_search_win.h"
 #include "common/module_proc_win.h"
 
 namespace ts {
@@ -26,12 +27,7 @@ QueryUnbiasedInterruptTimeFn Unbiased() {
 CallNtPowerInformationFn PowerInformation() {
     static const CallNtPowerInformationFn fn = [] {
         // By its full path in the system folder: never a DLL of that name beside the program.
-        wchar_t path[MAX_PATH];
-        const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-        constexpr wchar_t kName[] = L"\\powrprof.dll";
-        if (length == 0 || length + sizeof kName / sizeof kName[0] > MAX_PATH) return CallNtPowerInformationFn{};
-        for (std::size_t i = 0; i < sizeof kName / sizeof kName[0]; ++i) path[length + i] = kName[i];
-        return ProcOf<CallNtPowerInformationFn>(LoadLibraryW(path), "CallNtPowerInformation");
+        return ProcOf<CallNtPowerInformationFn>(LoadSystemLibrary(L"powrprof.dll"), "CallNtPowerInformation");
     }();
     return fn;
 }

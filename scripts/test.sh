@@ -90,18 +90,52 @@ check_usage_text_catches_a_missing_file() {
     return 1
 }
 
-# The release program stays small and needs nothing beside it that Windows does not ship (a DLL joins
-# this list only if every supported Windows has it in System32).
-check_release_program() {
-    local exe="$TS_BUILD_ROOT/win32/TimedShutdown.exe" size dll bad=0
+# The release program stays small.
+check_release_program_size() {
+    local exe="$TS_BUILD_ROOT/win32/TimedShutdown.exe" size
     size=$(stat -c %s "$exe") || return 1
-    [ "$size" -le 262144 ] || { echo "$exe is $size bytes, more than 256 KB"; bad=1; }
-    for dll in $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}'); do
-        case $dll in
-        kernel32.dll | user32.dll | gdi32.dll | advapi32.dll | shell32.dll | comctl32.dll | msvcrt.dll) ;;
-        *) echo "$exe needs $dll, which Windows does not ship"; bad=1 ;;
-        esac
+    [ "$size" -le 262144 ] || { echo "$exe is $size bytes, more than 256 KB"; return 1; }
+}
+check_program_images() {
+    local bad=0
+    ts_check_program_image "$TS_BUILD_ROOT/win32/TimedShutdown.exe" || bad=1
+    ts_check_program_image "$TS_BUILD_ROOT/win64/TimedShutdown.exe" || bad=1
+    return "$bad"
+}
+
+# The image check must fail on programs built without the program's link options: per row, the
+# compiler, its options and what the check must name.
+check_catches_a_plain_build() {
+    local dir row compiler options expected report bad=0
+    dir=$(mktemp -d)
+    cat >"$dir/plain.c" <<'SOURCE'
+#include <windows.h>
+#include <commctrl.h>
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR line, int show) {
+    (void)instance; (void)previous; (void)line; (void)show;
+#ifdef COMMON_CONTROLS
+    InitCommonControls();
+#endif
+    return 0;
+}
+SOURCE
+    local rows=(
+        # The compilers' defaults: Windows 2000 (i686) or Server 2003 (x86_64), no terminal-server mark.
+        "i686-w64-mingw32-gcc-posix||subsystem version 4.0|not marked TERMINAL_SERVER_AWARE"
+        "x86_64-w64-mingw32-gcc-posix|-Wl,--disable-high-entropy-va,--disable-dynamicbase,--disable-nxcompat -DCOMMON_CONTROLS -lcomctl32|subsystem version 5.2|not marked DYNAMIC_BASE|not marked NX_COMPAT|not marked HIGH_ENTROPY_VA|imports comctl32.dll at start"
+    )
+    for row in "${rows[@]}"; do
+        IFS='|' read -r compiler options expected <<<"$row"
+        # shellcheck disable=SC2086
+        "$compiler" -mwindows "$dir/plain.c" $options -o "$dir/plain.exe" || { bad=1; continue; }
+        report=$(ts_check_program_image "$dir/plain.exe") && { echo "$compiler $options: passed the check"; bad=1; }
+        local want
+        IFS='|' read -ra want <<<"$expected"
+        for expected in "${want[@]}"; do
+            [[ "$report" == *"$expected"* ]] || { echo "$compiler $options: the report does not say [$expected]: $report"; bad=1; }
+        done
     done
+    rm -rf "$dir"
     return "$bad"
 }
 
@@ -135,7 +169,10 @@ fi
 
 if want win; then
     ts_log "the release program"
-    check "the i686 release program is at most 256 KB and needs system DLLs only" check_release_program
+    check "the i686 release program is at most 256 KB" check_release_program_size
+    check "both programs ask for Windows 7, are marked ASLR, DEP and terminal-server aware, and import only Known DLLs at start" \
+        check_program_images
+    check "the image check notices programs built without those options" check_catches_a_plain_build
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
         ts_log "Windows-side tests under Wine ($lang)"
         log="$results/win-$lang.log"

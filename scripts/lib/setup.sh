@@ -2,6 +2,7 @@
 # Source this file, then call ts_setup.
 
 TS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$TS_ROOT/scripts/lib/check_image.sh"
 TS_BUILD_ROOT=${TS_BUILD_ROOT:-$TS_ROOT/build}
 export TS_ROOT TS_BUILD_ROOT
 
@@ -9,14 +10,15 @@ export TS_ROOT TS_BUILD_ROOT
 # wineserver; `wine64` alone ships only the loader. scripts/lib/check_setup.sh proves the list complete.
 TS_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
              imagemagick x11-utils fonts-wqy-microhei fonts-wqy-zenhei fonts-wine locales mawk googletest libgtest-dev
-             libbenchmark-dev clang libclang-rt-14-dev procps binutils-mingw-w64-i686 libfaketime libxml2-utils)
+             libbenchmark-dev clang libclang-rt-14-dev procps binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+             libfaketime libxml2-utils)
 
 # Every program the scripts call that no essential package provides; check_setup.sh resolves each one
 # to the package that owns it.
 TS_PROGRAMS=(cmake ninja ctest g++ i686-w64-mingw32-g++-posix i686-w64-mingw32-gcc-posix i686-w64-mingw32-windres
              x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-windres
-             i686-w64-mingw32-objdump wine wineserver wineboot Xvfb xdotool import xdpyinfo awk locale-gen clang
-             clang++ pgrep xmllint)
+             i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump wine wineserver wineboot Xvfb xdotool import
+             xdpyinfo awk locale-gen clang clang++ pgrep xmllint)
 # Files the builds and Wine sessions use directly.
 TS_FILES=(/usr/src/googletest/CMakeLists.txt /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
           /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
@@ -77,6 +79,7 @@ ts_build() {
             -DCMAKE_TOOLCHAIN_FILE="$TS_ROOT/cmake/toolchain-mingw-x86_64.cmake" || return 1
         ninja -C "$TS_BUILD_ROOT/win64" -j "$jobs" >"$TS_BUILD_ROOT/win64-build.log" 2>&1 ||
             { tail -40 "$TS_BUILD_ROOT/win64-build.log"; return 1; }
+        ts_check_program_image "$TS_BUILD_ROOT/win64/TimedShutdown.exe" || return 1
     fi
     if [[ " $* " == *" win32 "* ]]; then
         ts_log "building the i686 release program"
@@ -84,6 +87,7 @@ ts_build() {
             -DCMAKE_TOOLCHAIN_FILE="$TS_ROOT/cmake/toolchain-mingw-i686.cmake" || return 1
         ninja -C "$TS_BUILD_ROOT/win32" -j "$jobs" TimedShutdown >"$TS_BUILD_ROOT/win32-build.log" 2>&1 ||
             { tail -40 "$TS_BUILD_ROOT/win32-build.log"; return 1; }
+        ts_check_program_image "$TS_BUILD_ROOT/win32/TimedShutdown.exe" || return 1
     fi
 }
 
