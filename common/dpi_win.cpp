@@ -43,6 +43,11 @@ RECT CenteredWindowRect(int clientWidthTwips, int clientHeightTwips, DWORD style
     return RECT{x, y, x + w, y + h};
 }
 
+void MoveToSuggestedRect(HWND hwnd, LPARAM suggestedRect) {
+    const RECT* r = reinterpret_cast<const RECT*>(suggestedRect);
+    SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LOGFONTW MessageFontForDpi(UINT dpi) {
     using Fn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
     static const Fn fn = User32Proc<Fn>("SystemParametersInfoForDpi");

@@ -11,6 +11,8 @@ BOOL AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi);
 RECT CenteredWindowRect(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle, UINT dpi);
 // The system's message font scaled to `dpi`.
 LOGFONTW MessageFontForDpi(UINT dpi);
+// WM_DPICHANGED: moves and sizes the window to the rectangle Windows suggests for its new DPI.
+void MoveToSuggestedRect(HWND hwnd, LPARAM suggestedRect);
 // Twips (1/1440 inch) to pixels at `dpi`.
 inline int TwipsToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
 // LOGFONT height for a size in hundredths of a point.

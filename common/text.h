@@ -18,4 +18,8 @@ std::string PadOrCut(const std::string& s, std::size_t width);
 // Text without blanks at either end (only ' ', as the registry and list rules want).
 std::string TrimBlanks(const std::string& s);
 
+// Whether two texts are the same but for the case of their Latin letters, as Windows compares file
+// paths and registry names (the Chinese characters in them have no case).
+bool SameIgnoringCase(const std::string& a, const std::string& b);
+
 }  // namespace ts

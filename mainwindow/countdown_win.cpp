@@ -95,13 +95,10 @@ LRESULT CountdownWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         // Alt+F4 and Esc decide nothing; the buttons say what they do.
         return 0;
-    case WM_DPICHANGED: {
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam));
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        MoveToSuggestedRect(hwnd_, lParam);
         return 0;
-    }
     case WM_DESTROY:
         RemoveKeyboardNavigation(hwnd_);
         return 0;

@@ -29,8 +29,16 @@ std::string LogonCommandLine(const std::string& exeDir, const std::string& exeFi
 }
 
 bool LogonEntryMatches(const std::string& entryText, const std::string& exeDir, const std::string& exeFileName) {
-    std::string text = CutAtNul(TrimBlanks(entryText));
-    return text == LogonCommandLine(exeDir, exeFileName) || text == ExePath(exeDir, exeFileName) + " /s";
+    const std::string text = CutAtNul(TrimBlanks(entryText));
+    const std::string path = ExePath(exeDir, exeFileName);
+    // The path as Windows finds files, whatever its letters' case; the argument exactly, as the program
+    // reads it (/S would start the window shown).
+    constexpr char kArgument[] = " /s";
+    const std::size_t argument = sizeof kArgument - 1;
+    if (text.size() < argument || text.compare(text.size() - argument, argument, kArgument) != 0) return false;
+    std::string named = text.substr(0, text.size() - argument);
+    if (named.size() >= 2 && named.front() == '"' && named.back() == '"') named = named.substr(1, named.size() - 2);
+    return SameIgnoringCase(named, path);
 }
 
 std::vector<LogonPlace> LogonPlaces(bool windowsIs64Bit) {

@@ -19,8 +19,8 @@ inline constexpr char kRunSubkey[] = "Software\\Microsoft\\Windows\\CurrentVersi
 std::string LogonCommandLine(const std::string& exeDir, const std::string& exeFileName);
 
 // Whether an entry's text names this copy: blanks at both ends and everything from the first NUL are
-// ignored, the rest must equal the command line exactly (letter case counts). An entry in the older
-// unquoted form, D:\Tools\TimedShutdown.exe /s, names this copy too.
+// ignored, the rest must be the command line, its path in any letter case (as Windows finds files) and
+// " /s" exactly. An entry in the older unquoted form, D:\Tools\TimedShutdown.exe /s, names this copy too.
 bool LogonEntryMatches(const std::string& entryText, const std::string& exeDir, const std::string& exeFileName);
 
 // The registry view a key is opened in: the program's own, or the 64- or 32-bit one (KEY_WOW64_64KEY,

@@ -1,5 +1,6 @@
 #include "schedule/policy.h"
 
+#include "common/text.h"
 #include "schedule/datetime_text.h"
 
 namespace ts {
@@ -146,14 +147,7 @@ ScheduleValueNames PolicyValueNames(PowerAction action, ScheduleKind kind) {
     return {std::string(), nullptr, nullptr};
 }
 
-bool SameRegistryName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
+bool SameRegistryName(const std::string& a, const std::string& b) { return SameIgnoringCase(a, b); }
 
 EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, const KeyReader& file) {
     EffectiveSchedules result;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every end-to-end scenario (tests/e2e/scenarios/*.sh, functions named test_*) in one locale,
-# four at a time (TS_E2E_JOBS), each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER],
+# six at a time (TS_E2E_JOBS), each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER],
 # FILTER a part of the function names to run, or several parts as "a|b".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,7 +47,9 @@ run_one() {
 }
 export -f run_one
 
-jobs=${TS_E2E_JOBS:-4}
+# Most scenarios spend their time waiting for a minute to begin, not working: six at a time keep both
+# cores busy without starving the ones that measure a moment.
+jobs=${TS_E2E_JOBS:-6}
 while read -r file fn; do
     printf '%s\0%s\0%s\0%s\0' "$file" "$fn" "$lang" "$out"
 done <"$list" | xargs -r -0 -n 4 -P "$jobs" bash -c 'run_one "$@"' _ | sed "s/^/  [$lang] /"

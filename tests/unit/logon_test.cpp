@@ -39,8 +39,14 @@ TEST(Logon, EntryMatchesOnlyThisCopy) {
         {"  \"C:\\Program Files\\Tools\\TimedShutdown.exe\" /s  ", true},
         {"\"C:\\Program Files\\Tools\\TimedShutdown.exe\" /s\0junk"s, true},
         {"C:\\Program Files\\Tools\\TimedShutdown.exe /s\0junk"s, true},
-        {"\"c:\\program files\\tools\\timedshutdown.exe\" /s", false},  // letter case counts
-        {"C:\\PROGRAM FILES\\Tools\\TimedShutdown.exe /s", false},
+        // Windows finds a file whatever the case of its path's letters: started through another spelling,
+        // the copy is the same.
+        {"\"c:\\program files\\tools\\timedshutdown.exe\" /s", true},
+        {"C:\\PROGRAM FILES\\Tools\\TimedShutdown.EXE /s", true},
+        {"\"C:\\Program Files\\Tools\\TimedShutdown.exe\" /S", false},  // /S starts the window shown
+        {"\"C:\\Program Files\\Tools\\TimedShutdown.exe /s", false},
+        {"C:\\Program Files\\Tools\\TimedShutdown.exe\" /s", false},
+        {"\"C:\\Program Files\\Tools\\TimedShutdowm.exe\" /s", false},
         {"\"D:\\Other\\TimedShutdown.exe\" /s", false},
         {"\"C:\\Program Files\\Tools\\Renamed.exe\" /s", false},
         {"\"C:\\Program Files\\Tools\\TimedShutdown.exe\"", false},

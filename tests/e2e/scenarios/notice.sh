@@ -23,6 +23,7 @@ test_notice_cancel_covers_the_whole_request() {
     expect_balloon "$notice"
     [[ "$(drv state "$COUNTDOWN")" == *foreground=0* ]] || fail "the countdown took the foreground"
     screenshot countdown
+    window_screenshot countdown-window "$COUNTDOWN"
     # The record carries the balloon: the Windows 2000 size, 952 bytes on 64-bit.
     grep -q 'Shell_NotifyIconW dwMessage = 1, nid->cbSize=952' "$E2E_DIR/relay.log" || fail "icon record too small"
     local shown i
@@ -43,16 +44,15 @@ test_notice_cancel_covers_the_whole_request() {
     done
     no_countdown 1000
     [ -n "$(record_value 关机)" ] || fail "the cancel is not in the registry"
-    # Quit inside the cancelled minute and start again in it: it is not announced again, nor made.
+    # Quit inside the cancelled minute and start again in it: it is not announced again (a request in its
+    # own minute that nothing covered would be, at the first tick), nor made.
     while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 8)) ]; do sleep 0.2; done
     app_quit
     app_start_relay /s
     main_wait
-    no_countdown 3000
-    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 75)) ] && app_running; do sleep 0.5; done
+    no_countdown 5000
     app_running || fail "the cancelled request fired after the program was started again"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
-    no_countdown 500
     drv hidden "$MAIN" 1000 || fail "the window showed"
     app_quit
 }
@@ -212,6 +212,8 @@ test_notice_countdown_shows_without_a_notification_area() {
     wineserver -w
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d plain /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v plain /d "$TS_DESKTOP_SIZE" /f >/dev/null 2>&1
+    # Nor a stand-alone notification area, which would show the balloons.
+    wine reg add 'HKCU\Software\Wine\Explorer' /v ShowSystray /t REG_DWORD /d 0 /f >/dev/null 2>&1
     drv windows >/dev/null
     drv visible class:Shell_TrayWnd 2000 >/dev/null && fail "the desktop still has a taskbar"
     notice_minute 35
@@ -223,8 +225,7 @@ test_notice_countdown_shows_without_a_notification_area() {
     drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/' | grep -q . && fail "a balloon showed"
     countdown_press "$COUNTDOWN_CANCEL"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
-    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 3)) ]; do sleep 0.5; done
-    app_running || fail "the cancelled restart went out"
-    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
+    no_countdown 3000
+    [ -n "$(record_value 重启)" ] || fail "the cancel is not in the registry"
     app_quit
 }

@@ -28,6 +28,7 @@ test_policy_schedule_fires_and_may_not_be_cancelled() {
     expect_countdown 关机 "$NOTICE_HM" locked
     expect_balloon "将于 $NOTICE_HM 关机。此定时由管理员设置，不能取消。"
     screenshot countdown-locked
+    window_screenshot countdown-locked-window "$COUNTDOWN"
     balloon_click
     sleep 1
     expect_countdown 关机 "$NOTICE_HM" locked

@@ -35,6 +35,7 @@ test_refused_end_of_session_keeps_the_program_and_its_schedules() {
     tray_click 1
     drv visible "$MAIN" 5000 || fail "the icon did not show the window"
     screenshot unfinished
+    window_screenshot unfinished-window "$MAIN"
     drv close "未保存的文档"
     drv gone "未保存的文档" 5000 || fail "the refusing window stayed"
     expect_countdown 重启 "$(epoch_hm "$second")"
