@@ -205,15 +205,15 @@ test_notice_countdown_leaves_the_keyboard_to_the_program_in_front() {
     app_quit
 }
 
-# Without a notification area to show a balloon in (as with Focus Assist or notifications switched off,
-# which Wine does not have), the countdown still shows, and its 取消本次 still cancels.
-test_notice_countdown_shows_without_a_notification_area() {
+# Without a taskbar (a desktop other than Wine's "shell" one), the countdown still shows in its corner, and
+# its 取消本次 still cancels. Wine 8 cannot switch balloons off (no Focus Assist, no notification settings,
+# and a desktop without a taskbar shows a stand-alone notification area instead); the countdown is shown
+# by the tick whatever the balloon does (Form1::UpdateCountdown), and stays after the balloon has gone.
+test_notice_countdown_shows_without_a_taskbar() {
     wineserver -k
     wineserver -w
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d plain /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v plain /d "$TS_DESKTOP_SIZE" /f >/dev/null 2>&1
-    # Nor a stand-alone notification area, which would show the balloons.
-    wine reg add 'HKCU\Software\Wine\Explorer' /v ShowSystray /t REG_DWORD /d 0 /f >/dev/null 2>&1
     drv windows >/dev/null
     drv visible class:Shell_TrayWnd 2000 >/dev/null && fail "the desktop still has a taskbar"
     notice_minute 35
@@ -222,10 +222,36 @@ test_notice_countdown_shows_without_a_notification_area() {
     main_wait
     expect_countdown 重启 "$NOTICE_HM"
     screenshot countdown-without-taskbar
-    drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/' | grep -q . && fail "a balloon showed"
+    local balloon
+    balloon=$(balloon_handle "将于 $NOTICE_HM 重启。点击此处可取消本次。")
+    [ -z "$balloon" ] || drv close "$balloon" >/dev/null 2>&1
+    sleep 1
+    expect_countdown 重启 "$NOTICE_HM"
     countdown_press "$COUNTDOWN_CANCEL"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     no_countdown 3000
     [ -n "$(record_value 重启)" ] || fail "the cancel is not in the registry"
+    app_quit
+}
+
+# The clock going back over a cancelled minute after it passed (a time sync, the end of daylight saving;
+# here the program's own clock, 100 s back): the minute comes round again and stays cancelled, where it
+# would otherwise be announced at once.
+test_notice_clock_back_over_a_cancelled_minute_brings_nothing_back() {
+    program_clock +0
+    notice_minute 35
+    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
+    app_start_relay /s
+    main_wait
+    expect_countdown 关机 "$NOTICE_HM"
+    countdown_press "$COUNTDOWN_CANCEL"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
+    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 65)) ]; do sleep 0.5; done
+    clock_step -100
+    sleep 1.5
+    drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    no_countdown 6000
+    app_running || fail "the cancelled request fired when its minute came round again"
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
     app_quit
 }
