@@ -9,10 +9,12 @@
 #include "common/module_path_win.h"
 #include "common/wide_win.h"
 #include "dialogs/dialog_ids.h"
-#include "dialogs/numberrule.h"
+#include "dialogs/minutes_input_win.h"
+#include "dialogs/numberrule_win.h"
 #include "dialogs/saving.h"
 #include "dialogs/settings_layout.h"
 #include "registry/policy_win.h"
+#include "schedule/minutes_from_now_win.h"
 #include "store/settings_file.h"
 
 namespace ts {
@@ -37,14 +39,6 @@ int IdOf(const ControlSpec& c) {
     return 0;
 }
 
-std::wstring WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(hwnd, &text[0], length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
 }  // namespace
 
 SettingsDialog::SettingsDialog(PowerAction action, SettingsDialogHost& host) : action_(action), host_(host) {}
@@ -53,10 +47,10 @@ SettingsDialog::~SettingsDialog() { Destroy(); }
 
 void SettingsDialog::Show() {
     if (hwnd_) {
-        // Already open: to the front, with what the user has typed so far.
+        // Already open: to the front, with what the user has typed so far, and its open input before it.
         if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
         ShowWindow(hwnd_, SW_SHOW);
-        SetForegroundWindow(hwnd_);
+        SetForegroundWindow(GetLastActivePopup(hwnd_));
         return;
     }
     if (!Create()) return;
@@ -232,6 +226,10 @@ void SettingsDialog::OnCommand(int id, int code, HWND control) {
         if (code == BN_CLICKED || control == nullptr) Destroy();
         return;
     }
+    if (id == kIdDialogMinutesFromNow && code == BN_CLICKED) {
+        OnMinutesFromNow();
+        return;
+    }
     if (id > kDialogCheckIdBase && id <= kDialogCheckIdBase + 5 && code == BN_CLICKED) {
         SwitchRow(id - kDialogCheckIdBase);
         return;
@@ -255,20 +253,7 @@ HBRUSH SettingsDialog::OnCtlColor(HDC dc, HWND control, UINT msg) {
     return GetSysColorBrush(color);
 }
 
-void SettingsDialog::OnFieldChange(int textNumber) {
-    if (window_.applyingRule) return;
-    HWND field = GetDlgItem(hwnd_, DialogTextId(textNumber));
-    const std::wstring text = WindowText(field);
-    const std::string ruled = ApplyNumberRule(Narrow(text));
-    if (Narrow(text) == ruled) return;
-    DWORD selEnd = 0;
-    SendMessageW(field, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selEnd));
-    const std::size_t caret = CaretAfterRule(Narrow(text.substr(0, selEnd < text.size() ? selEnd : text.size())), ruled);
-    window_.applyingRule = true;
-    SetWindowTextW(field, Widen(ruled).c_str());
-    SendMessageW(field, EM_SETSEL, caret, caret);
-    window_.applyingRule = false;
-}
+void SettingsDialog::OnFieldChange(int textNumber) { ApplyNumberRuleTo(GetDlgItem(hwnd_, DialogTextId(textNumber))); }
 
 void SettingsDialog::SetFieldText(int textNumber, const std::string& text) {
     // The change notification that follows runs the number rule on the new text.
@@ -306,6 +291,7 @@ void SettingsDialog::EnableRowFields(int checkNumber, bool on) {
 
 void SettingsDialog::LockPolicyRow(int checkNumber, bool invalid) {
     EnableWindow(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), FALSE);
+    if (checkNumber == 1) EnableWindow(GetDlgItem(hwnd_, kIdDialogMinutesFromNow), FALSE);
     EnableRowFields(checkNumber, false);
     HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(checkNumber));
     SetWindowTextW(mark, Widen(invalid ? kInvalidPolicyMark : kPolicyMark).c_str());
@@ -324,6 +310,23 @@ int SettingsDialog::RowOfControl(HWND control) const {
         }
     }
     return 0;
+}
+
+void SettingsDialog::OnMinutesFromNow() {
+    if (window_.opened.byPolicy[1]) return;
+    const std::optional<int> minutes = AskMinutesFromNow(hwnd_, action_);
+    // Closed while the input was open (the program was quit): nothing left to fill.
+    if (!minutes || !hwnd_) return;
+    const LocalDateTime at = LocalMinuteFromNow(*minutes);
+    SetFieldText(12, std::to_string(at.year));
+    SetFieldText(13, std::to_string(at.month));
+    SetFieldText(14, std::to_string(at.day));
+    SetFieldText(10, std::to_string(at.hour));
+    SetFieldText(11, std::to_string(at.minute));
+    SetChecked(1, true);
+    SwitchRow(1);
+    // Enter now saves it.
+    SetFocus(GetDlgItem(hwnd_, kIdDialogOk));
 }
 
 void SettingsDialog::OnOk() {
@@ -347,7 +350,7 @@ void SettingsDialog::OnOk() {
     std::string reason;
     // One replacement of the whole file: a failure or a crash never leaves half a save behind.
     if (!WriteIniSection(path, Info(action_).section, SaveValues(action_, fields), &reason)) {
-        ShowMessage(L"无法保存设置。\n\n文件：" + Widen(path) + L"\n原因：" + Widen(reason));
+        ShowMessage(Widen(SaveFailureText(path, reason)));
         return;
     }
     host_.ScheduleSaved(action_);
