@@ -10,6 +10,7 @@
 #include "common/message_loop_win.h"
 #include "common/wide_win.h"
 #include "common/window_proc_win.h"
+#include "dialogs/control_table_win.h"
 #include "dialogs/dialog_ids.h"
 #include "dialogs/numberrule_win.h"
 #include "dialogs/saving.h"
@@ -173,15 +174,8 @@ void MinutesInput::CreateControls() {
 void MinutesInput::ApplyDpi(UINT dpi) {
     UniqueFont fieldFont = CreateHeitiFont(1200, dpi);
     UniqueFont uiFont = CreateDefaultUiFont(dpi);
-    for (const ControlSpec& c : kMinutesInputControls) {
-        HWND control = GetDlgItem(hwnd_, IdOf(c));
-        const int left = TwipsToPixels(c.left, dpi);
-        const int top = TwipsToPixels(c.top, dpi);
-        SetWindowPos(control, nullptr, left, top, TwipsToPixels(c.left + c.width, dpi) - left,
-                     TwipsToPixels(c.top + c.height, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
-        const UniqueFont& font = c.kind == ControlKind::Text ? fieldFont : uiFont;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    }
+    PlaceControls(hwnd_, kMinutesInputControls, std::size(kMinutesInputControls), IdOf, dpi, fieldFont.get(),
+                  uiFont.get());
     // Only now that no control holds the old fonts may they go.
     fieldFont_ = std::move(fieldFont);
     uiFont_ = std::move(uiFont);

@@ -1,5 +1,6 @@
 #include "dialogs/settings_dialog_win.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "common/fonts_win.h"
 #include "common/module_path_win.h"
 #include "common/wide_win.h"
+#include "dialogs/control_table_win.h"
 #include "dialogs/dialog_ids.h"
 #include "dialogs/minutes_input_win.h"
 #include "dialogs/numberrule_win.h"
@@ -171,17 +173,8 @@ void SettingsDialog::CreateControls() {
 void SettingsDialog::ApplyDpi(UINT dpi) {
     UniqueFont fieldFont = CreateHeitiFont(1200, dpi);
     UniqueFont uiFont = CreateDefaultUiFont(dpi);
-    for (const ControlSpec& c : kSettingsControls) {
-        HWND control = GetDlgItem(hwnd_, IdOf(c));
-        const int height = c.kind == ControlKind::Combo ? kComboDropHeightTwips : c.height;
-        // Edges, not sizes, are rounded to pixels: controls that meet in twips never overlap by a pixel.
-        const int left = TwipsToPixels(c.left, dpi);
-        const int top = TwipsToPixels(c.top, dpi);
-        SetWindowPos(control, nullptr, left, top, TwipsToPixels(c.left + c.width, dpi) - left,
-                     TwipsToPixels(c.top + height, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
-        const UniqueFont& font = c.kind == ControlKind::Text ? fieldFont : uiFont;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    }
+    PlaceControls(hwnd_, kSettingsControls, std::size(kSettingsControls), IdOf, dpi, fieldFont.get(), uiFont.get(),
+                  kComboDropHeightTwips);
     // Only now that no control holds the old fonts may they go.
     window_.fieldFont = std::move(fieldFont);
     window_.uiFont = std::move(uiFont);

@@ -10,17 +10,7 @@ LocalDateTime MinutesFromNow(const LocalDateTime& now, int millisecond, int minu
 }
 
 OnceValues OnceValuesAt(const LocalDateTime& minute) {
-    KeyText date;
-    date.AppendDigits(minute.year, 4);
-    date.Append('-');
-    date.AppendDigits(minute.month, 2);
-    date.Append('-');
-    date.AppendDigits(minute.day, 2);
-    KeyText time;
-    time.AppendDigits(minute.hour, 2);
-    time.Append(':');
-    time.AppendDigits(minute.minute, 2);
-    return {std::string(date.View()), std::string(time.View())};
+    return {DateText({minute.year, minute.month, minute.day}), TimeText({minute.hour, minute.minute, 0})};
 }
 
 }  // namespace ts
