@@ -35,6 +35,15 @@ one_off_file() {
 one_off_line() { echo "$1      (定时$2)"; }
 # tip_of WHEN VERB: the icon's tip line of a one-off "yyyy-mm-dd hh:mm".
 tip_of() { echo "下次$2：$(day_word "$(date -d "$1" +%s)") ${1#* }"; }
+# expect_tip TEXT: the icon's tip reads TEXT (under load a hover has read the tip cut to its first character).
+expect_tip() {
+    local tip= try
+    for try in 1 2 3; do
+        tip=$(tray_tip) && [ "$tip" = "$1" ] && return 0
+        sleep 0.5
+    done
+    fail "tip: expected [$1], got [$tip]"
+}
 focused_id() { drv focused "$1" | cut -f1; }
 # wait_focus WIN ID: the control with the keyboard focus becomes ID within five seconds.
 wait_focus() {
@@ -202,7 +211,7 @@ test_minutes_command_without_a_running_copy_writes_the_file() {
     drv hidden "$MAIN" 2000 || fail "the copy started for the one-off showed its window"
     expect_eq "$(copies)" 1 "copies"
     expect_eq "$(drv lines "$MAIN" 1005 | head -1)" "$(one_off_line "$saved" 关机)" "shutdown list"
-    expect_eq "$(tray_tip)" "松汐定时关机\\n$(tip_of "$saved" 关机)" "tip"
+    expect_tip "松汐定时关机\\n$(tip_of "$saved" 关机)"
 }
 
 # With a copy running hidden, "/restart 120" writes the file and the running copy shows it in its list
@@ -216,19 +225,15 @@ test_minutes_command_reloads_the_running_copy() {
     local before after
     before=$(in_minutes 120)
     run_command /restart 120
-    local ended=$SECONDS
+    # The command ends once the running copy has read the file: its list shows the one-off at once.
+    local line
+    line=$(drv lines "$MAIN" 1008)
     after=$(in_minutes 120)
-    local saved line= i
+    local saved
     saved=$(one_off_file 重启)
     one_of "$saved" "$before" "$after" "the one-off written"
-    for i in $(seq 1 10); do
-        line=$(drv lines "$MAIN" 1008)
-        [ "$line" = "$(one_off_line "$saved" 重启)" ] && break
-        sleep 0.1
-    done
-    expect_eq "$line" "$(one_off_line "$saved" 重启)" "restart list"
-    [ $((SECONDS - ended)) -le 1 ] || fail "the list took $((SECONDS - ended)) s"
-    expect_eq "$(tray_tip)" "松汐定时关机\\n$(tip_of "$saved" 重启)" "tip"
+    expect_eq "$line" "$(one_off_line "$saved" 重启)" "restart list as the command ended"
+    expect_tip "松汐定时关机\\n$(tip_of "$saved" 重启)"
     drv hidden "$MAIN" 1000 || fail "the running copy showed its window"
     expect_eq "$(copies)" 1 "copies"
 }
