@@ -10,6 +10,14 @@ std::vector<HWND>& NavigableWindows() {
     static std::vector<HWND> windows;
     return windows;
 }
+
+void Dispatch(MSG& msg) {
+    for (HWND hwnd : NavigableWindows()) {
+        if (IsWindow(hwnd) && (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd)) && IsDialogMessageW(hwnd, &msg)) return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
 }  // namespace
 
 void AddKeyboardNavigation(HWND hwnd) {
@@ -55,20 +63,21 @@ LRESULT DialogKeyboard::DefaultButtonId(HWND window, int fallbackId) {
 
 int RunMessageLoop() {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        bool handled = false;
-        for (HWND hwnd : NavigableWindows()) {
-            if (IsWindow(hwnd) && (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd)) && IsDialogMessageW(hwnd, &msg)) {
-                handled = true;
-                break;
-            }
-        }
-        if (!handled) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
     return static_cast<int>(msg.wParam);
+}
+
+void RunModalLoop(HWND window, const bool& done) {
+    MSG msg;
+    while (!done && IsWindow(window)) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (got < 0) return;
+        Dispatch(msg);
+    }
 }
 
 }  // namespace ts

@@ -31,4 +31,8 @@ private:
 // Runs until WM_QUIT; returns its exit code.
 int RunMessageLoop();
 
+// The loop of a modal window: runs until `done` is set (a message must follow, to wake it) or `window`
+// is gone. A WM_QUIT it meets is posted again for the program's own loop.
+void RunModalLoop(HWND window, const bool& done);
+
 }  // namespace ts

@@ -1,4 +1,5 @@
-// Control ids of the settings dialogs (the same in both); the end-to-end driver finds controls by them.
+// Control ids of the settings dialogs (the same in both) and of their "in N minutes" input; the end-to-end
+// driver finds controls by them.
 #pragma once
 
 namespace ts {
@@ -20,8 +21,18 @@ constexpr int kDialogPolicyMarkIdBase = 2500;
 constexpr int DialogPolicyMarkId(int check) { return kDialogPolicyMarkIdBase + check; }
 constexpr int kIdDialogOk = 2302;       // Command2 确定, the default button
 constexpr int kIdDialogCancel = 2303;   // Command3 取消
+constexpr int kIdDialogMinutesFromNow = 2304;  // Command4 多少分钟后…
+
+// The input's TextN is 2600 + N, LabelN 2610 + N, CommandN 2620 + N (see kMinutesInputControls).
+constexpr int kMinutesTextIdBase = 2600;
+constexpr int kMinutesLabelIdBase = 2610;
+constexpr int kMinutesCommandIdBase = 2620;
+constexpr int kIdMinutesField = 2601;
+constexpr int kIdMinutesOk = 2625;
+constexpr int kIdMinutesCancel = 2626;
 
 // Window class of the settings dialogs, unique to this program.
 constexpr wchar_t kSettingsDialogClassName[] = L"TimedShutdown.SettingsDialog";
+constexpr wchar_t kMinutesInputClassName[] = L"TimedShutdown.MinutesInput";
 
 }  // namespace ts

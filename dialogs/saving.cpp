@@ -5,6 +5,7 @@
 
 #include "dialogs/numberrule.h"
 #include "schedule/in_force.h"
+#include "schedule/minutes_from_now.h"
 
 namespace ts {
 
@@ -214,6 +215,16 @@ SectionValues SaveValues(PowerAction action, const DialogFields& f) {
         for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) v[k].second = f.stored[k].second;
     }
     return v;
+}
+
+std::string SaveFailureText(const std::string& path, const std::string& reason) {
+    return "无法保存设置。\n\n文件：" + path + "\n原因：" + reason;
+}
+
+std::optional<int> MinutesInField(const std::string& text) {
+    const double value = ReadNumericValue(text);
+    if (value < kFewestMinutesFromNow || value > kMostMinutesFromNow || value != std::floor(value)) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 }  // namespace ts

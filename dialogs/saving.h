@@ -2,6 +2,7 @@
 // applied on OK, and what a save writes. Pure: no <windows.h>.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,5 +80,12 @@ void ApplyRanges(DialogFields& fields, int currentYear);
 // for a schedule that is off, the stored values for a kept row. Fractions (only pasted ones) are
 // written as their whole part, so the file never holds a value that does not read back.
 SectionValues SaveValues(PowerAction action, const DialogFields& fields);
+
+// What a failed save says, wherever it was made: the file and the reason.
+std::string SaveFailureText(const std::string& path, const std::string& reason);
+
+// The minutes the "in N minutes" input holds, when they are a whole number from 1 to 1440; the field
+// follows the number rule, so a fraction or a number out of range can stand there.
+std::optional<int> MinutesInField(const std::string& text);
 
 }  // namespace ts

@@ -1,5 +1,6 @@
 #include "dialogs/settings_dialog_win.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -8,11 +9,14 @@
 #include "common/fonts_win.h"
 #include "common/module_path_win.h"
 #include "common/wide_win.h"
+#include "dialogs/control_table_win.h"
 #include "dialogs/dialog_ids.h"
-#include "dialogs/numberrule.h"
+#include "dialogs/minutes_input_win.h"
+#include "dialogs/numberrule_win.h"
 #include "dialogs/saving.h"
 #include "dialogs/settings_layout.h"
 #include "registry/policy_win.h"
+#include "schedule/minutes_from_now_win.h"
 #include "store/settings_file.h"
 
 namespace ts {
@@ -37,14 +41,6 @@ int IdOf(const ControlSpec& c) {
     return 0;
 }
 
-std::wstring WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(hwnd, &text[0], length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
 }  // namespace
 
 SettingsDialog::SettingsDialog(PowerAction action, SettingsDialogHost& host) : action_(action), host_(host) {}
@@ -53,10 +49,10 @@ SettingsDialog::~SettingsDialog() { Destroy(); }
 
 void SettingsDialog::Show() {
     if (hwnd_) {
-        // Already open: to the front, with what the user has typed so far.
+        // Already open: to the front, with what the user has typed so far, and its open input before it.
         if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
         ShowWindow(hwnd_, SW_SHOW);
-        SetForegroundWindow(hwnd_);
+        SetForegroundWindow(GetLastActivePopup(hwnd_));
         return;
     }
     if (!Create()) return;
@@ -174,17 +170,8 @@ void SettingsDialog::CreateControls() {
 void SettingsDialog::ApplyDpi(UINT dpi) {
     UniqueFont fieldFont = CreateHeitiFont(1200, dpi);
     UniqueFont uiFont = CreateDefaultUiFont(dpi);
-    for (const ControlSpec& c : kSettingsControls) {
-        HWND control = GetDlgItem(hwnd_, IdOf(c));
-        const int height = c.kind == ControlKind::Combo ? kComboDropHeightTwips : c.height;
-        // Edges, not sizes, are rounded to pixels: controls that meet in twips never overlap by a pixel.
-        const int left = TwipsToPixels(c.left, dpi);
-        const int top = TwipsToPixels(c.top, dpi);
-        SetWindowPos(control, nullptr, left, top, TwipsToPixels(c.left + c.width, dpi) - left,
-                     TwipsToPixels(c.top + height, dpi) - top, SWP_NOZORDER | SWP_NOACTIVATE);
-        const UniqueFont& font = c.kind == ControlKind::Text ? fieldFont : uiFont;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    }
+    PlaceControls(hwnd_, kSettingsControls, std::size(kSettingsControls), IdOf, dpi, fieldFont.get(), uiFont.get(),
+                  kComboDropHeightTwips);
     // Only now that no control holds the old fonts may they go.
     window_.fieldFont = std::move(fieldFont);
     window_.uiFont = std::move(uiFont);
@@ -229,6 +216,10 @@ void SettingsDialog::OnCommand(int id, int code, HWND control) {
         if (code == BN_CLICKED || control == nullptr) Destroy();
         return;
     }
+    if (id == kIdDialogMinutesFromNow && code == BN_CLICKED) {
+        OnMinutesFromNow();
+        return;
+    }
     if (id > kDialogCheckIdBase && id <= kDialogCheckIdBase + 5 && code == BN_CLICKED) {
         SwitchRow(id - kDialogCheckIdBase);
         return;
@@ -252,20 +243,7 @@ HBRUSH SettingsDialog::OnCtlColor(HDC dc, HWND control, UINT msg) {
     return GetSysColorBrush(color);
 }
 
-void SettingsDialog::OnFieldChange(int textNumber) {
-    if (window_.applyingRule) return;
-    HWND field = GetDlgItem(hwnd_, DialogTextId(textNumber));
-    const std::wstring text = WindowText(field);
-    const std::string ruled = ApplyNumberRule(Narrow(text));
-    if (Narrow(text) == ruled) return;
-    DWORD selEnd = 0;
-    SendMessageW(field, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selEnd));
-    const std::size_t caret = CaretAfterRule(Narrow(text.substr(0, selEnd < text.size() ? selEnd : text.size())), ruled);
-    window_.applyingRule = true;
-    SetWindowTextW(field, Widen(ruled).c_str());
-    SendMessageW(field, EM_SETSEL, caret, caret);
-    window_.applyingRule = false;
-}
+void SettingsDialog::OnFieldChange(int textNumber) { ApplyNumberRuleTo(GetDlgItem(hwnd_, DialogTextId(textNumber))); }
 
 void SettingsDialog::SetFieldText(int textNumber, const std::string& text) {
     // The change notification that follows runs the number rule on the new text.
@@ -303,6 +281,7 @@ void SettingsDialog::EnableRowFields(int checkNumber, bool on) {
 
 void SettingsDialog::LockPolicyRow(int checkNumber, bool invalid) {
     EnableWindow(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), FALSE);
+    if (checkNumber == 1) EnableWindow(GetDlgItem(hwnd_, kIdDialogMinutesFromNow), FALSE);
     EnableRowFields(checkNumber, false);
     HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(checkNumber));
     SetWindowTextW(mark, Widen(invalid ? kInvalidPolicyMark : kPolicyMark).c_str());
@@ -321,6 +300,23 @@ int SettingsDialog::RowOfControl(HWND control) const {
         }
     }
     return 0;
+}
+
+void SettingsDialog::OnMinutesFromNow() {
+    if (window_.opened.byPolicy[1]) return;
+    const std::optional<int> minutes = AskMinutesFromNow(hwnd_, action_);
+    // Closed while the input was open (the program was quit): nothing left to fill.
+    if (!minutes || !hwnd_) return;
+    const LocalDateTime at = LocalMinuteFromNow(*minutes);
+    SetFieldText(12, std::to_string(at.year));
+    SetFieldText(13, std::to_string(at.month));
+    SetFieldText(14, std::to_string(at.day));
+    SetFieldText(10, std::to_string(at.hour));
+    SetFieldText(11, std::to_string(at.minute));
+    SetChecked(1, true);
+    SwitchRow(1);
+    // Enter now saves it.
+    SetFocus(GetDlgItem(hwnd_, kIdDialogOk));
 }
 
 void SettingsDialog::OnOk() {
@@ -344,7 +340,7 @@ void SettingsDialog::OnOk() {
     std::string reason;
     // One replacement of the whole file: a failure or a crash never leaves half a save behind.
     if (!WriteIniSection(path, Info(action_).section, SaveValues(action_, fields), &reason)) {
-        ShowMessage(L"无法保存设置。\n\n文件：" + Widen(path) + L"\n原因：" + Widen(reason));
+        ShowMessage(Widen(SaveFailureText(path, reason)));
         return;
     }
     host_.ScheduleSaved(action_);

@@ -68,6 +68,9 @@ private:
     void LockPolicyRow(int checkNumber, bool invalid);
     int RowOfControl(HWND control) const;
 
+    // 多少分钟后…: the one-off row filled from now and ticked, saved only by OK.
+    void OnMinutesFromNow();
+
     // OK: a weekday start-up recognises, the ranges, one atomic save, then the host reloads.
     void OnOk();
     void ShowMessage(const std::wstring& text) const;
@@ -80,7 +83,6 @@ private:
     // carries nothing of the last one.
     struct WindowState {
         DialogKeyboard keyboard;
-        bool applyingRule = false;  // the rule's own replacement changes the text again
         UniqueFont fieldFont;
         UniqueFont uiFont;
         DialogFields opened;  // as filled from the settings file

@@ -10,6 +10,8 @@ constexpr int kWideCharTwips = 180;
 constexpr int kNarrowCharTwips = 90;
 // A check box's box and the gap before its caption: 13 pixels and 3 at 96 DPI, with some to spare.
 constexpr int kCheckBoxTwips = 300;
+// A push button's edges and the room a themed button keeps inside them: 8 pixels a side at 96 DPI.
+constexpr int kButtonEdgesTwips = 240;
 
 int TextWidthTwips(const std::string& text) {
     int width = 0;
@@ -57,6 +59,9 @@ std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
                    static_cast<std::size_t>(c.number) <= checkCaptions.size()) {
             text = checkCaptions[static_cast<std::size_t>(c.number) - 1];
             room -= kCheckBoxTwips;
+        } else if (c.kind == ControlKind::Button) {
+            text = c.text ? c.text : "";
+            room -= kButtonEdgesTwips;
         } else {
             continue;
         }

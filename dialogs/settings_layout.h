@@ -1,5 +1,5 @@
-// Where the settings dialog puts its controls, in twips, and the check that no label covers a control.
-// Pure: no <windows.h>.
+// Where the settings dialog and its "in N minutes" input put their controls, in twips, and the check
+// that no label covers a control. Pure: no <windows.h>.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 namespace ts {
 
-constexpr int kSettingsClientWidthTwips = 4680;
+constexpr int kSettingsClientWidthTwips = 5040;
 constexpr int kSettingsClientHeightTwips = 7905;
 
 enum class ControlKind { Check, Text, Label, Combo, Button, PolicyMark };
@@ -26,6 +26,8 @@ struct ControlSpec {
 // a static control paints its whole rectangle, so one reaching into a field paints over the field.
 inline constexpr ControlSpec kSettingsControls[] = {
     {ControlKind::Check, 1, 240, 240, 1455, 375, nullptr, 0},
+    // Fills the one-off row from now; beyond its policy mark, which may say the row is locked.
+    {ControlKind::Button, 4, 3600, 240, 1320, 375, "多少分钟后…", 0},
     {ControlKind::Text, 12, 480, 720, 1215, 375, nullptr, 4},
     {ControlKind::Label, 9, 1800, 840, 375, 255, "年", 0},
     {ControlKind::Text, 13, 2280, 720, 615, 375, nullptr, 2},
@@ -61,12 +63,32 @@ inline constexpr ControlSpec kSettingsControls[] = {
     {ControlKind::Button, 2, 1440, 7320, 1215, 375, "确定", 0},
     {ControlKind::Button, 3, 3120, 7320, 1215, 375, "取消", 0},
     // Right of each row's check box caption; shown only for a row a policy sets.
-    {ControlKind::PolicyMark, 1, 1800, 300, 2760, 255, nullptr, 0},
+    {ControlKind::PolicyMark, 1, 1800, 300, 1680, 255, nullptr, 0},
     {ControlKind::PolicyMark, 2, 1800, 2040, 2760, 255, nullptr, 0},
     {ControlKind::PolicyMark, 3, 1800, 3120, 2760, 255, nullptr, 0},
     {ControlKind::PolicyMark, 4, 1800, 4680, 2760, 255, nullptr, 0},
     {ControlKind::PolicyMark, 5, 2880, 6240, 1680, 255, nullptr, 0},
 };
+
+// The "in N minutes" input: a number field, four quick choices, 确定 and 取消, in tab order. Its
+// own numbering: Text1 the minutes, Label1 and Label2, Command1 to Command4 the quick choices (in the
+// order of kQuickMinutes), Command5 确定, Command6 取消.
+constexpr int kMinutesInputClientWidthTwips = 4680;
+constexpr int kMinutesInputClientHeightTwips = 2520;
+inline constexpr ControlSpec kMinutesInputControls[] = {
+    {ControlKind::Text, 1, 240, 240, 1215, 375, nullptr, 4},
+    {ControlKind::Label, 1, 1560, 360, 1620, 255, "分钟（1 到 1440）", 0},
+    {ControlKind::Button, 1, 240, 855, 960, 375, "30 分钟", 0},
+    {ControlKind::Button, 2, 1320, 855, 960, 375, "60 分钟", 0},
+    {ControlKind::Button, 3, 2400, 855, 960, 375, "90 分钟", 0},
+    {ControlKind::Button, 4, 3480, 855, 960, 375, "120 分钟", 0},
+    {ControlKind::Label, 2, 240, 1410, 4200, 255, "时间填入设置窗口，在那里点“确定”后生效。", 0},
+    {ControlKind::Button, 5, 1890, 1905, 1215, 375, "确定", 0},
+    {ControlKind::Button, 6, 3225, 1905, 1215, 375, "取消", 0},
+};
+inline constexpr int kQuickMinutes[] = {30, 60, 90, 120};
+// What the field holds when the input opens.
+inline constexpr int kMinutesInputFirstValue = 90;
 
 // What a policy mark says: the row is set by a policy, or the policy's value does not read (the row is
 // off, and says why).
@@ -74,9 +96,9 @@ constexpr char kPolicyMark[] = "由管理员设置";
 constexpr char kInvalidPolicyMark[] = "由管理员设置：无效";
 
 // What is wrong with a layout, one line per fault, none when it is sound: a label or policy mark whose
-// rectangle meets a field, check box, weekday box or button (it would paint over it), and a label, mark
-// or check box whose text, in the dialog's 9-point interface font, does not fit its rectangle (clipped
-// to keep off its neighbour, it would lose part of its text). Check box captions are given, five of an
+// rectangle meets a field, check box, weekday box or button (it would paint over it), and a label, mark,
+// check box or button whose text, in the dialog's 9-point interface font, does not fit its rectangle
+// (clipped to keep off its neighbour, it would lose part of its text). Check box captions are given, five of an
 // action; `markText` is the longest text a policy mark shows.
 std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
                                       const std::vector<std::string>& checkCaptions, const std::string& markText);

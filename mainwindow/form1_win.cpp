@@ -157,6 +157,7 @@ bool Form1::Create(bool startHidden) {
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
     secondStartMessage_ = SecondStartMessage();
+    reloadMessage_ = ReloadMessage();
     // Created at the primary monitor's DPI; WM_DPICHANGED corrects it if it lands elsewhere.
     UINT dpi = DpiForWindow(nullptr);
     RECT r = CenteredWindowRect(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, dpi);
@@ -169,6 +170,7 @@ bool Form1::Create(bool startHidden) {
     AddKeyboardNavigation(hwnd_);
     // A copy started without elevation must reach an elevated one.
     AllowMessageFromAnyProcess(hwnd_, secondStartMessage_);
+    AllowMessageFromAnyProcess(hwnd_, reloadMessage_);
 
     // Start-up sequence; the order matters (the logon entry is looked at before the schedules load, and
     // requests cancelled before a start of the program stay cancelled from its first tick).
@@ -198,6 +200,16 @@ bool Form1::Create(bool startHidden) {
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == secondStartMessage_ && msg != 0) {
         OnSecondStart();
+        return 0;
+    }
+    if (msg == reloadMessage_ && msg != 0) {
+        // A one-off was set from the command line: the file again, as after a save, and no window. A copy
+        // still starting reads it once its start-up is done.
+        if (started_) {
+            ReloadSchedules();
+        } else {
+            PostMessageW(hwnd_, reloadMessage_, 0, 0);
+        }
         return 0;
     }
     switch (msg) {

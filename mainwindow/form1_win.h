@@ -108,6 +108,7 @@ private:
 
     DialogKeyboard keyboard_;
     UINT secondStartMessage_ = 0;
+    UINT reloadMessage_ = 0;
     UINT dpi_ = 96;
     HICON iconLarge_ = nullptr;  // shared icons from LoadImage: not destroyed
     HICON iconSmall_ = nullptr;

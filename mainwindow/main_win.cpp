@@ -6,6 +6,7 @@
 #include "common/handles_win.h"
 #include "common/wide_win.h"
 #include "mainwindow/form1_win.h"
+#include "mainwindow/minutes_command_win.h"
 #include "mainwindow/running_copy_win.h"
 #include "common/message_loop_win.h"
 #include "mainwindow/startup.h"
@@ -23,6 +24,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // this (CMakeLists.txt), so their own dependencies come from the system folder as well.
     ts::RestrictDllSearch();
     const bool hidden = ts::StartsHidden(ts::ArgumentText(ts::Narrow(GetCommandLineW())));
+    // "/关机 90": the file is written and the copy that runs reads it; this process shows no window.
+    const ts::MinutesCommand command = ts::ReadMinutesCommand(ts::ArgumentText(ts::Narrow(GetCommandLineW())));
+    if (command.kind != ts::MinutesCommand::Kind::None) return ts::RunMinutesCommand(command);
     ts::UniqueKernelHandle instanceMutex(CreateMutexW(nullptr, FALSE, kInstanceMutexName));
     // No handle: a copy running at another integrity level made the mutex, and this one may not open it.
     if (!instanceMutex || GetLastError() == ERROR_ALREADY_EXISTS) {

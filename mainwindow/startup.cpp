@@ -1,6 +1,80 @@
 #include "mainwindow/startup.h"
 
+#include <vector>
+
+#include "schedule/minutes_from_now.h"
+
 namespace ts {
+
+namespace {
+
+constexpr char kIdeographicSpace[] = "\xE3\x80\x80";
+// Full-width digits are EF BC 90 to EF BC 99 in UTF-8.
+constexpr char kFullWidthDigitLead[] = "\xEF\xBC";
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    auto endWord = [&] {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            endWord();
+            ++i;
+        } else if (text.compare(i, 3, kIdeographicSpace) == 0) {
+            endWord();
+            i += 3;
+        } else {
+            word += text[i++];
+        }
+    }
+    endWord();
+    return words;
+}
+
+bool ActionOfSwitch(std::string word, PowerAction& action) {
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (word == "/关机" || word == "/shutdown") {
+        action = PowerAction::Shutdown;
+        return true;
+    }
+    if (word == "/重启" || word == "/restart") {
+        action = PowerAction::Restart;
+        return true;
+    }
+    return false;
+}
+
+// The word's value when it is all digits, ASCII or full-width; -1 otherwise. Large values stop growing
+// once out of range, so no number of digits overflows.
+long DigitsValue(const std::string& word) {
+    constexpr long kCap = 1000000;
+    long value = 0;
+    std::size_t i = 0;
+    if (word.empty()) return -1;
+    while (i < word.size()) {
+        int digit;
+        if (word[i] >= '0' && word[i] <= '9') {
+            digit = word[i] - '0';
+            i += 1;
+        } else if (word.compare(i, 2, kFullWidthDigitLead) == 0 && i + 2 < word.size() &&
+                   static_cast<unsigned char>(word[i + 2]) >= 0x90 && static_cast<unsigned char>(word[i + 2]) <= 0x99) {
+            digit = static_cast<unsigned char>(word[i + 2]) - 0x90;
+            i += 3;
+        } else {
+            return -1;
+        }
+        value = value * 10 + digit;
+        if (value > kCap) value = kCap;
+    }
+    return value;
+}
+
+}  // namespace
 
 std::string ArgumentText(const std::string& commandLine) {
     std::size_t i = 0;
@@ -16,5 +90,30 @@ std::string ArgumentText(const std::string& commandLine) {
 }
 
 bool StartsHidden(const std::string& argumentText) { return argumentText == "/s"; }
+
+MinutesCommand ReadMinutesCommand(const std::string& argumentText) {
+    MinutesCommand command;
+    const std::vector<std::string> words = Words(argumentText);
+    if (words.empty() || !ActionOfSwitch(words[0], command.action)) return command;
+    command.kind = MinutesCommand::Kind::Refused;
+    if (words.size() < 2) {
+        command.problem = "没有写分钟数。";
+        return command;
+    }
+    if (words.size() > 2) {
+        std::string extra;
+        for (std::size_t i = 2; i < words.size(); ++i) extra += (i > 2 ? " " : "") + words[i];
+        command.problem = "分钟数后面多了“" + extra + "”。";
+        return command;
+    }
+    const long minutes = DigitsValue(words[1]);
+    if (minutes < kFewestMinutesFromNow || minutes > kMostMinutesFromNow) {
+        command.problem = "“" + words[1] + "”不是 1 到 1440 之间的整数。";
+        return command;
+    }
+    command.kind = MinutesCommand::Kind::Set;
+    command.minutes = static_cast<int>(minutes);
+    return command;
+}
 
 }  // namespace ts

@@ -233,9 +233,7 @@ bool AppendDayKey(std::string_view stored, KeyText& out) {
     return true;
 }
 
-std::string FormatDateText(const std::string& stored) {
-    CalendarDate d;
-    if (!ReadDate(stored, d)) return stored;
+std::string DateText(const CalendarDate& d) {
     KeyText k;
     k.AppendDigits(d.year, 4);
     k.Append('-');
@@ -245,14 +243,22 @@ std::string FormatDateText(const std::string& stored) {
     return std::string(k.View());
 }
 
-std::string FormatTimeText(const std::string& stored) {
-    TimeOfDay t;
-    if (!ReadTime(stored, t)) return stored;
+std::string TimeText(const TimeOfDay& t) {
     KeyText k;
     k.AppendDigits(t.hour, 2);
     k.Append(':');
     k.AppendDigits(t.minute, 2);
     return std::string(k.View());
+}
+
+std::string FormatDateText(const std::string& stored) {
+    CalendarDate d;
+    return ReadDate(stored, d) ? DateText(d) : stored;
+}
+
+std::string FormatTimeText(const std::string& stored) {
+    TimeOfDay t;
+    return ReadTime(stored, t) ? TimeText(t) : stored;
 }
 
 }  // namespace ts

@@ -58,6 +58,10 @@ bool AppendDateKey(std::string_view stored, KeyText& out);
 bool AppendTimeKey(std::string_view stored, KeyText& out);
 bool AppendDayKey(std::string_view stored, KeyText& out);
 
+// "yyyy-mm-dd" and "hh:mm" (the seconds left out): the forms the program stores and lists.
+std::string DateText(const CalendarDate& date);
+std::string TimeText(const TimeOfDay& time);
+
 // Display forms for the lists: "yyyy-mm-dd" and "hh:mm". Empty text gives empty text; a text
 // that does not read as a date or time comes back as stored, so the user sees what the file holds.
 std::string FormatDateText(const std::string& stored);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the users' guide pictures from the real program under Wine: the main window with schedules of
-# every kind in both lists, and both settings dialogs filled in, each cropped to its window.
+# every kind in both lists, both settings dialogs filled in and the shutdown dialog's "in N minutes"
+# input, each cropped to its window.
 # Usage: scripts/screenshots.sh [--english] [--dpi N] [OUTDIR]   (default: Chinese, 96 DPI, docs/)
 # Run it again whenever a window changes, and look at every picture before committing it.
 set -euo pipefail
@@ -71,6 +72,14 @@ for action in shutdown:1004:"定时关机 - 设置" restart:1007:"定时重启 -
     drv press "$main" "$button" >/dev/null
     drv visible "$title" 10000 >/dev/null || { echo "dialog $title did not open" >&2; exit 1; }
     shot "$name-dialog$suffix" "$title"
+    if [ "$name" = shutdown ]; then
+        input="class:TimedShutdown.MinutesInput"
+        drv click "$title" 2304 >/dev/null
+        drv visible "$input" 10000 >/dev/null || { echo "the input did not open" >&2; exit 1; }
+        shot "minutes-input$suffix" "$input"
+        drv close "$input" >/dev/null
+        drv gone "$input" 5000 >/dev/null
+    fi
     drv close "$title" >/dev/null
     drv gone "$title" 5000 >/dev/null
 done

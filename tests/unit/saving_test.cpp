@@ -456,5 +456,18 @@ TEST(Saving, PolicyRowsShowThePolicyAndKeepTheUsersOwn) {
     EXPECT_EQ(saved[7].second, "");
 }
 
+// The "in N minutes" input takes a whole number of minutes from 1 to 1440 and nothing else; its field
+// follows the number rule, so fractions and numbers out of range can stand there.
+TEST(Saving, MinutesInputTakesWholeMinutesInRange) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"90", 90}, {"1", 1}, {"1440", 1440}, {"0", std::nullopt}, {"1441", std::nullopt},
+        {"1.5", std::nullopt}, {"-5", std::nullopt}, {"", std::nullopt}, {"1E+20", std::nullopt},
+    };
+    for (const auto& [text, minutes] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(MinutesInField(text), minutes);
+    }
+}
+
 }  // namespace
 }  // namespace ts

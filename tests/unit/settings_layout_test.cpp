@@ -20,6 +20,8 @@ TEST(SettingsLayout, NoLabelCoversAControlAndEveryTextFits) {
         SCOPED_TRACE(Info(action).section);
         EXPECT_EQ(LayoutFaults(controls, Captions(action), kInvalidPolicyMark), std::vector<std::string>{});
     }
+    const std::vector<ControlSpec> input(std::begin(kMinutesInputControls), std::end(kMinutesInputControls));
+    EXPECT_EQ(LayoutFaults(input, {}, ""), std::vector<std::string>{});
 }
 
 // The check itself, on small layouts that hold each fault once.
@@ -52,8 +54,11 @@ TEST(SettingsLayout, CheckNamesEachFault) {
         {"a button beside a label (labels may meet each other)",
          {{ControlKind::Label, 8, 2040, 6840, 615, 255, "分钟", 0},
           {ControlKind::Label, 9, 2400, 6840, 375, 255, "年", 0},
-          {ControlKind::Button, 4, 2655, 6720, 1215, 375, "多少分钟后…", 0}},
+          {ControlKind::Button, 4, 2655, 6720, 1320, 375, "多少分钟后…", 0}},
          {"Label9 (年) covers Command4"}},
+        {"a button too narrow for its text and edges",
+         {{ControlKind::Button, 4, 2655, 6720, 1215, 375, "多少分钟后…", 0}},
+         {"Command4 (多少分钟后…) needs 1080 twips, has 975"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -1,5 +1,5 @@
 // The settings dialog's controls against the real edit and button controls: the number rule on every
-// change, the caret, the typing limit, row switching and colours, DPI changes.
+// change, the caret, the typing limit, row switching and colours, DPI changes; its "in N minutes" input.
 #include "dialogs/settings_dialog_win.h"
 
 #include <windows.h>
@@ -8,13 +8,18 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/wide_win.h"
 #include "dialogs/dialog_ids.h"
+#include "dialogs/minutes_input_win.h"
 #include "dialogs/settings_layout.h"
+#include "schedule/minutes_from_now.h"
+#include "schedule/minutes_from_now_win.h"
 #include "mainwindow/form1_ids.h"
 #include "mainwindow/form1_win.h"
 
@@ -406,6 +411,162 @@ TEST_F(SettingsDialogTest, DpiChangeGivesTheNewFontsBeforeFreeingTheOldOnes) {
         EXPECT_EQ(watch.deadFonts, 0);
         EnumChildWindows(window, ExpectLiveFont, 0);
     }
+}
+
+// The "in N minutes" input is modal: `step` acts on it from inside its own loop once it shows (a thread
+// timer, which that loop dispatches), as the user would, and notes whether its owner was disabled then.
+struct InputStep {
+    std::function<void(HWND input)> act;
+    HWND owner = nullptr;
+    bool ran = false;
+    bool ownerDisabled = false;
+};
+InputStep* g_inputStep = nullptr;
+
+void CALLBACK ActOnInput(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND input = FindWindowW(kMinutesInputClassName, nullptr);
+    if (!input || !IsWindowVisible(input)) return;
+    KillTimer(nullptr, id);
+    g_inputStep->ran = true;
+    g_inputStep->ownerDisabled = !IsWindowEnabled(g_inputStep->owner);
+    g_inputStep->act(input);
+}
+
+void WhenInputShows(InputStep& step) {
+    g_inputStep = &step;
+    SetTimer(nullptr, 0, 10, ActOnInput);
+}
+
+void PostKey(HWND input, WPARAM key) { PostMessageW(GetDlgItem(input, kIdMinutesField), WM_KEYDOWN, key, 1); }
+
+TEST_F(SettingsDialogTest, MinutesInputAnswersItsKeysAndButtons) {
+    struct Case {
+        const char* reason;
+        std::function<void(HWND)> act;
+        std::optional<int> answer;
+    };
+    const Case cases[] = {
+        {"Enter takes the value it opens with", [](HWND input) { PostKey(input, VK_RETURN); }, 90},
+        {"a typed value, then Enter",
+         [](HWND input) {
+             SetWindowTextW(GetDlgItem(input, kIdMinutesField), L"1440");
+             PostKey(input, VK_RETURN);
+         },
+         1440},
+        {"the number rule in its field",
+         [](HWND input) {
+             SetWindowTextW(GetDlgItem(input, kIdMinutesField), L"\xFF14\xFF15分钟");
+             PostMessageW(GetDlgItem(input, kIdMinutesOk), BM_CLICK, 0, 0);
+         },
+         45},
+        {"a quick choice is the answer",
+         [](HWND input) { PostMessageW(GetDlgItem(input, kMinutesCommandIdBase + 1), BM_CLICK, 0, 0); }, 30},
+        {"the last quick choice",
+         [](HWND input) { PostMessageW(GetDlgItem(input, kMinutesCommandIdBase + 4), BM_CLICK, 0, 0); }, 120},
+        {"Esc", [](HWND input) { PostKey(input, VK_ESCAPE); }, std::nullopt},
+        {"取消", [](HWND input) { PostMessageW(GetDlgItem(input, kIdMinutesCancel), BM_CLICK, 0, 0); }, std::nullopt},
+        {"the close box", [](HWND input) { PostMessageW(input, WM_CLOSE, 0, 0); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        InputStep step{c.act, dialog_->Hwnd()};
+        WhenInputShows(step);
+        EXPECT_EQ(AskMinutesFromNow(dialog_->Hwnd(), PowerAction::Shutdown), c.answer);
+        EXPECT_TRUE(step.ran);
+        EXPECT_TRUE(step.ownerDisabled);
+        EXPECT_TRUE(IsWindowEnabled(dialog_->Hwnd()));
+        EXPECT_EQ(FindWindowW(kMinutesInputClassName, nullptr), nullptr);
+    }
+}
+
+// 多少分钟后… fills the one-off row from now and ticks it; going back from the input leaves it as it was.
+TEST_F(SettingsDialogTest, MinutesButtonFillsAndTicksTheOneOffRow) {
+    auto shown = [this] {
+        return FieldText(12) + "-" + FieldText(13) + "-" + FieldText(14) + " " + FieldText(10) + ":" + FieldText(11);
+    };
+    auto expected = [](const LocalDateTime& t) {
+        return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) + " " +
+               std::to_string(t.hour) + ":" + std::to_string(t.minute);
+    };
+    const std::string before = shown();
+    InputStep back{[](HWND input) { PostKey(input, VK_ESCAPE); }, dialog_->Hwnd()};
+    WhenInputShows(back);
+    SendMessageW(Item(kIdDialogMinutesFromNow), BM_CLICK, 0, 0);
+    EXPECT_TRUE(back.ran);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(SendMessageW(Item(DialogCheckId(1)), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    InputStep ninety{[](HWND input) { PostMessageW(GetDlgItem(input, kMinutesCommandIdBase + 3), BM_CLICK, 0, 0); },
+                     dialog_->Hwnd()};
+    WhenInputShows(ninety);
+    const std::string earliest = expected(LocalMinuteFromNow(90));
+    SendMessageW(Item(kIdDialogMinutesFromNow), BM_CLICK, 0, 0);
+    const std::string latest = expected(LocalMinuteFromNow(90));
+    EXPECT_TRUE(ninety.ran);
+    EXPECT_TRUE(shown() == earliest || shown() == latest) << shown() << " is neither " << earliest << " nor " << latest;
+    EXPECT_EQ(SendMessageW(Item(DialogCheckId(1)), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(Field(10)));
+}
+
+// With the fonts this system really has: the texts of the settings dialog's buttons and of the input fit
+// their controls at every DPI, and no label of the input meets another of its controls.
+TEST_F(SettingsDialogTest, ButtonAndInputTextsFitAtEveryDpi) {
+    // A push button draws its text inside its edges: 3 pixels a side at 96 DPI, scaled.
+    auto fits = [](HWND control, UINT dpi) {
+        RECT own;
+        GetClientRect(control, &own);
+        wchar_t buffer[64] = {};
+        GetWindowTextW(control, buffer, 64);
+        wchar_t cls[16] = {};
+        GetClassNameW(control, cls, 16);
+        const bool button = lstrcmpiW(cls, L"Button") == 0;
+        const LONG edges = button ? 2 * MulDiv(3, static_cast<int>(dpi), 96) : 0;
+        return TextWidth(control, buffer) + edges <= own.right;
+    };
+    auto rescale = [](HWND window, UINT dpi) {
+        RECT suggested;
+        GetWindowRect(window, &suggested);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    };
+    for (UINT dpi : {192u, 144u, 96u}) {
+        SCOPED_TRACE(dpi);
+        rescale(dialog_->Hwnd(), dpi);
+        for (int id : {kIdDialogOk, kIdDialogCancel, kIdDialogMinutesFromNow}) {
+            SCOPED_TRACE(id);
+            EXPECT_TRUE(fits(Item(id), dpi));
+        }
+    }
+    InputStep measure{[&](HWND input) {
+                          std::vector<HWND> labels, others;
+                          for (HWND child = GetWindow(input, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                              const int id = GetDlgCtrlID(child);
+                              (id > kMinutesLabelIdBase && id < kMinutesCommandIdBase ? labels : others).push_back(child);
+                          }
+                          EXPECT_EQ(labels.size(), 2u);
+                          for (UINT dpi : {192u, 144u, 96u}) {
+                              SCOPED_TRACE(dpi);
+                              rescale(input, dpi);
+                              for (HWND control : labels) {
+                                  SCOPED_TRACE(GetDlgCtrlID(control));
+                                  EXPECT_TRUE(fits(control, dpi));
+                                  RECT r, o, meet;
+                                  GetWindowRect(control, &r);
+                                  for (HWND other : others) {
+                                      GetWindowRect(other, &o);
+                                      EXPECT_FALSE(IntersectRect(&meet, &r, &o)) << "meets " << GetDlgCtrlID(other);
+                                  }
+                              }
+                              for (HWND control : others) {
+                                  SCOPED_TRACE(GetDlgCtrlID(control));
+                                  if (GetDlgCtrlID(control) > kMinutesCommandIdBase) EXPECT_TRUE(fits(control, dpi));
+                              }
+                          }
+                          PostKey(input, VK_ESCAPE);
+                      },
+                      dialog_->Hwnd()};
+    WhenInputShows(measure);
+    AskMinutesFromNow(dialog_->Hwnd(), PowerAction::Restart);
+    EXPECT_TRUE(measure.ran);
 }
 
 }  // namespace

@@ -294,11 +294,11 @@ test_dialog_both_open_with_design_values_captions_and_size() {
             "design values ($verb)"
         expect_eq "$(checks "$dlg")" 00000 "check boxes ($verb)"
         expect_eq "$(enabled_flags "$dlg" "${ROW_IDS[@]}" | grep -c '=0$')" "${#ROW_IDS[@]}" "disabled rows ($verb)"
-        expect_eq "$(fields "$dlg" 2101 2102 2103 2104 2105 "$OK" "$CANCEL")" "$(printf '%s\n' "2101=设定${verb}时间" \
+        expect_eq "$(fields "$dlg" 2101 2102 2103 2104 2105 "$OK" "$CANCEL" 2304)" "$(printf '%s\n' "2101=设定${verb}时间" \
             "2102=每天定时$verb" "2103=每周定时$verb" "2104=每月定时$verb" "2105=每次开机运行多久自动$verb" \
-            "$OK=确定" "$CANCEL=取消")" "captions ($verb)"
+            "$OK=确定" "$CANCEL=取消" "2304=多少分钟后…")" "captions ($verb)"
         expect_eq "$(drv items "$dlg" "$COMBO" | tr '\n' ' ')" "周日 周一 周二 周三 周四 周五 周六 " "weekday list"
-        expect_eq "$(drv client "$dlg")" "312 527" "client area (4680 x 7905 twips at 96 DPI)"
+        expect_eq "$(drv client "$dlg")" "336 527" "client area (5040 x 7905 twips at 96 DPI)"
         # Centred on the screen, whatever the taskbar takes from it.
         local l t r b
         read -r l t r b < <(drv rect "$dlg")
@@ -657,26 +657,26 @@ test_dialog_keyboard_tab_order_enter_and_escape() {
     local dlg
     dlg=$(open_dialog_handle 1004)
     expect_eq "$(drv focused "$dlg" | cut -f1)" 2101 "first focus"
-    # Disabled rows are skipped.
+    # Disabled rows are skipped; 多少分钟后… follows the one-off's box.
     local order=() id=2101 i
-    for i in 1 2 3 4 5 6 7; do
+    for i in 1 2 3 4 5 6 7 8; do
         drv key "$dlg" "$id" TAB
         sleep 0.2
         id=$(drv focused "$dlg" | cut -f1)
         order+=("$id")
     done
-    expect_eq "${order[*]}" "2102 2103 2104 2105 $OK $CANCEL 2101" "Tab order, rows off"
+    expect_eq "${order[*]}" "2304 2102 2103 2104 2105 $OK $CANCEL 2101" "Tab order, rows off"
     set_checks "$dlg" 11111
     drv focus "$dlg" 2101
     order=()
     id=2101
-    for i in $(seq 1 21); do
+    for i in $(seq 1 22); do
         drv key "$dlg" "$id" TAB
         sleep 0.2
         id=$(drv focused "$dlg" | cut -f1)
         order+=("$id")
     done
-    expect_eq "${order[*]}" "2012 2013 2014 2010 2011 2102 2002 2003 2103 $COMBO 2004 2005 2104 2006 2007 2008 2105 \
+    expect_eq "${order[*]}" "2304 2012 2013 2014 2010 2011 2102 2002 2003 2103 $COMBO 2004 2005 2104 2006 2007 2008 2105 \
 2009 $OK $CANCEL 2101" "Tab order, rows on"
     # Enter on the Cancel button cancels.
     drv focus "$dlg" "$CANCEL"

@@ -61,8 +61,8 @@ test_tip_names_the_next_request_before_and_after_a_save() {
 }
 
 # Started as administrator, the window still hears the shell and a copy started again without
-# elevation: it lets the taskbar's restart, the icon's clicks and the second start through its message
-# filter. (Wine has no such filter; its relay log shows what the program asks for.)
+# elevation: it lets the taskbar's restart, the icon's clicks, the second start and the command line's
+# reload through its message filter. (Wine has no such filter; its relay log shows what the program asks for.)
 test_elevated_copy_lets_the_shells_messages_through() {
     RELAY_FUNCTIONS='user32.ChangeWindowMessageFilterEx' app_start_relay
     main_wait
@@ -70,7 +70,8 @@ test_elevated_copy_lets_the_shells_messages_through() {
     local calls message window
     calls=$(relay_calls user32.ChangeWindowMessageFilterEx)
     window=$(drv wait "$MAIN")
-    for message in "$(drv regmessage TaskbarCreated)" 2025 "$(drv regmessage TimedShutdown.SecondStart)"; do
+    for message in "$(drv regmessage TaskbarCreated)" 2025 "$(drv regmessage TimedShutdown.SecondStart)" \
+        "$(drv regmessage TimedShutdown.Reload)"; do
         grep -qiE "^Call user32.ChangeWindowMessageFilterEx\(0*${window#0x},0*$(printf '%x' "$message"),0*1,0+\)$" <<<"$calls" ||
             fail "message $message not let through; calls: [$calls]"
     done

@@ -1,0 +1,17 @@
+// "多少分钟后…": a small modal input over a settings dialog that asks how many minutes from now its
+// one-off should come.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "schedule/schedule.h"
+
+namespace ts {
+
+// Shows the input over `owner`, which is disabled meanwhile, and returns once it is closed: the minutes
+// chosen (1 to 1440), or nothing for 取消, Esc or its close box, or where `owner` went meanwhile.
+std::optional<int> AskMinutesFromNow(HWND owner, PowerAction action);
+
+}  // namespace ts
