@@ -520,7 +520,9 @@ TEST_F(LogonEntries, WhichEntriesNameThisCopy) {
         {"   " + Quoted() + "  ", REG_SZ, true},
         {Quoted() + "\0tail"s, REG_SZ, true},
         {Quoted(), REG_EXPAND_SZ, true},
-        {"\"" + upper + "\" /s", REG_SZ, false},
+        // Windows finds the program whatever the case of its path's letters: the same copy.
+        {"\"" + upper + "\" /s", REG_SZ, true},
+        {Quoted().substr(0, Quoted().size() - 1) + "S", REG_SZ, false},  // /S starts the window shown
         {"\"" + exePath_ + "\"", REG_SZ, false},
         {"", REG_SZ, false},
     };

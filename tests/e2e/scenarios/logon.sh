@@ -55,10 +55,12 @@ test_matching_entry_checks_the_box_and_is_left_alone() {
 test_entry_for_another_copy_is_left_alone() {
     local where entry
     for where in user machine; do
-        for entry in 'C:\ts\TimedShutdown.exe /s' '"D:\Tools\TimedShutdown.exe" /s' 'C:\TS\TimedShutdown.exe'; do
+        for entry in '"D:\Tools\TimedShutdown.exe" /s' 'C:\TS\TimedShutdown.exe' '"C:\TS\TimedShutdown.exe" /S'; do
             box_for_entry "$where" "$entry" 0
         done
     done
+    # The same copy spelt in other letter case, as Windows finds it: the box is ticked.
+    box_for_entry user 'C:\ts\timedshutdown.EXE /s' 1
 }
 
 # Turned off on Task Manager's Startup page, the entry does not start the program: the box is unticked,
