@@ -48,7 +48,8 @@ run_one() {
 export -f run_one
 
 # Most scenarios spend their time waiting for a minute to begin, not working: six at a time keep both
-# cores busy without starving the ones that measure a moment.
+# cores busy without starving the ones that measure a moment (scripts/test.sh runs both locales at
+# once, five at a time each).
 jobs=${TS_E2E_JOBS:-6}
 while read -r file fn; do
     printf '%s\0%s\0%s\0%s\0' "$file" "$fn" "$lang" "$out"

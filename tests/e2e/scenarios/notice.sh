@@ -235,8 +235,8 @@ test_notice_countdown_shows_without_a_taskbar() {
 }
 
 # The clock going back over a cancelled minute after it passed (a time sync, the end of daylight saving;
-# here the program's own clock, 100 s back): the minute comes round again and stays cancelled, where it
-# would otherwise be announced at once.
+# here the program's own clock, stepped past the minute and back): the minute comes round again and stays
+# cancelled, where it would otherwise be announced at once.
 test_notice_clock_back_over_a_cancelled_minute_brings_nothing_back() {
     program_clock +0
     notice_minute 35
@@ -246,10 +246,14 @@ test_notice_clock_back_over_a_cancelled_minute_brings_nothing_back() {
     expect_countdown 关机 "$NOTICE_HM"
     countdown_press "$COUNTDOWN_CANCEL"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
-    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 65)) ]; do sleep 0.5; done
-    clock_step -100
+    # The program's clock past the cancelled minute, ticking there a while, then back before it.
+    clock_step +90
     sleep 1.5
     drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    sleep 3
+    clock_step +0
+    sleep 1.5
+    drv post "$MAIN" 30 0 0 || fail "main window gone"
     no_countdown 6000
     app_running || fail "the cancelled request fired when its minute came round again"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
