@@ -199,7 +199,7 @@ if want e2e; then
     # Both locales at once: the scenarios mostly wait for a minute to begin, so the two runs share the
     # cores well, and the whole run stays within its time.
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
-        TS_E2E_JOBS=${TS_E2E_JOBS:-5} "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
+        TS_E2E_JOBS=${TS_E2E_JOBS:-4} "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
     done
     wait
     for lang in zh_CN.UTF-8 en_US.UTF-8; do

@@ -160,22 +160,16 @@ tray_click() {
     read -r x y < <(tray_point)
     xdotool mousemove "$x" "$y" click "${1:-1}"
 }
-# tray_tip: hovers over the icon and prints the tooltip that shows.
+# tray_tip: hovers over the icon and prints the tooltip that shows (a balloon still showing is a tooltip
+# too; the tip is the one that is not a notice).
 tray_tip() {
-    local x y
+    local x y shown
     read -r x y < <(tray_point)
     xdotool mousemove 0 0
     sleep 0.3
     xdotool mousemove "$x" "$y"
-    local i
-    for i in $(seq 1 30); do
-        local tip
-        # A balloon still showing is a tooltip too; the tip is the one that is not a notice.
-        tip=$(drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/ && $5 !~ /^将于 / {print $5}')
-        [ -n "$tip" ] && { echo "$tip"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    shown=$(drv tip - 3000) || return 1
+    echo "${shown#*$'\t'}"
 }
 
 # minute_safe: returns once at least SECONDS (default 8) remain in the current minute, so a schedule
@@ -257,13 +251,8 @@ notice_minute() {
 
 # expect_balloon TEXT: Wine's notification area shows a balloon with TEXT within 20 seconds.
 expect_balloon() {
-    local deadline=$((SECONDS + 20)) shown
-    while [ $SECONDS -lt $deadline ]; do
-        shown=$(drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/ {print $5}')
-        grep -qxF "$1" <<<"$shown" && return 0
-        sleep 0.2
-    done
-    fail "no balloon [$1]; visible tooltips: [$shown]"
+    drv tip "$1" 20000 >/dev/null ||
+        fail "no balloon [$1]; visible tooltips: [$(drv windows | awk -F'\t' '$2 == "tooltips_class32" && $3 ~ /visible=1/ {print $5}')]"
 }
 
 # balloon_click: a click on the balloon as the shell delivers it, the icon's callback message.
@@ -272,23 +261,21 @@ balloon_click() { drv post "$MAIN" 2025 0 "$NOTICE_CLICK" || fail "main window g
 # balloon_handle TEXT: the window of the balloon showing TEXT, empty when none shows. Wine makes a new
 # window for every balloon the program sends, so a second notice of the same text has another handle.
 balloon_handle() {
-    drv windows | awk -F'\t' -v text="$1" '$2 == "tooltips_class32" && $3 ~ /visible=1/ && $5 == text {print $1; exit}'
+    local shown
+    shown=$(drv tip "$1" 0 2>/dev/null) && echo "${shown%%$'\t'*}"
+    return 0
 }
 
 # expect_countdown VERB HH:MM [locked]: within 20 seconds the countdown window shows, on top,
 # "将于 HH:MM VERB" (HH:MM may be two minutes "hh:mm|hh:mm", either will do), the seconds left and, unless
 # "locked" says an administrator forbids a cancel, its three buttons.
 expect_countdown() {
-    local deadline=$((SECONDS + 20)) shown= hm hms ok=
+    local alternatives=() hm hms shown
     IFS='|' read -ra hms <<<"$2"
-    while [ $SECONDS -lt $deadline ] && [ -z "$ok" ]; do
-        shown=$(drv text "$COUNTDOWN" 201 2>/dev/null)
-        for hm in "${hms[@]}"; do
-            [ "$shown" = "将于 $hm $1" ] && drv visible "$COUNTDOWN" 100 >/dev/null && ok=1
-        done
-        [ -n "$ok" ] || sleep 0.2
-    done
-    [ -n "$ok" ] || fail "no countdown [将于 $2 $1]; it shows [$shown]"
+    for hm in "${hms[@]}"; do alternatives+=("将于 $hm $1"); done
+    drv visible "$COUNTDOWN" 20000 >/dev/null || fail "no countdown [将于 $2 $1]"
+    shown=$(IFS='|'; drv until "$COUNTDOWN" 201 "${alternatives[*]}" 5000) ||
+        fail "no countdown [将于 $2 $1]; it shows [$(drv text "$COUNTDOWN" 201)]"
     [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ [0-9]+\ 秒$|^还有\ [0-9]+\ 分\ [0-9]{2}\ 秒$ ]] ||
         fail "countdown without its time left: [$(drv text "$COUNTDOWN" 202)]"
     [[ "$(drv state "$COUNTDOWN")" == *topmost=1* ]] || fail "the countdown is not on top"
@@ -330,23 +317,7 @@ minute_index() {
 # epoch_hm EPOCH: the local minute of EPOCH as hh:mm.
 epoch_hm() { date -d "@$1" +%H:%M; }
 
-# clock_past EPOCH: waits until the program's own clock label shows EPOCH's time or later (the program
-# has ticked up to then); fails after a minute and a half.
 day_seconds() { awk -F: '{print $1 * 3600 + $2 * 60 + $3}' <<<"$1"; }
-clock_past() {
-    local want shown diff deadline=$((SECONDS + 90))
-    want=$(day_seconds "$(date -d "@$1" +%H:%M:%S)")
-    while [ $SECONDS -lt $deadline ]; do
-        shown=$(drv text "$MAIN" 1002)
-        if [[ "$shown" =~ ^[0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; then
-            # Later within half a day, so midnight between the two does not matter.
-            diff=$(( ($(day_seconds "$shown") - want + 86400) % 86400 ))
-            [ "$diff" -lt 43200 ] && return 0
-        fi
-        sleep 0.5
-    done
-    return 1
-}
 
 # day_word EPOCH: the day of EPOCH as the icon's tip names it: 今天, 明天, or 12月24日 周四 (with the year
 # when it is not this year).

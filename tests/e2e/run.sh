@@ -49,7 +49,7 @@ export -f run_one
 
 # Most scenarios spend their time waiting for a minute to begin, not working: six at a time keep both
 # cores busy without starving the ones that measure a moment (scripts/test.sh runs both locales at
-# once, five at a time each).
+# once, four at a time each).
 jobs=${TS_E2E_JOBS:-6}
 while read -r file fn; do
     printf '%s\0%s\0%s\0%s\0' "$file" "$fn" "$lang" "$out"

@@ -61,6 +61,12 @@
 //   driver regvalue KEY NAME        a REG_SZ value of KEY (HKCU\... or HKLM\...): prints its text, or
 //                                   nothing when there is none (wine reg query prints in the console's
 //                                   code page, which has no Chinese in every locale)
+//   driver until WIN ID TEXT [ms]   waits until the control's text is TEXT (or one of "a|b"); prints it.
+//                                   Waiting inside one driver costs a fraction of starting it again and
+//                                   again (each start is a Wine process: some 0.15 s of a core)
+//   driver tip TEXT|- [ms]          waits for a visible tooltip (a balloon, the icon's tip) showing TEXT,
+//                                   or with "-" any that is not a notice ("将于 ..."); prints its handle
+//                                   and text
 //   driver blockend FILE            a window that refuses the end of the session, as a program with an
 //                                   unsaved document does; runs until ended, and appends to FILE (a Unix
 //                                   path is fine) a line per WM_QUERYENDSESSION and WM_ENDSESSION it gets
@@ -587,8 +593,50 @@ int Run(int argc, wchar_t** argv) {
         return ended ? 0 : Fail(L"process did not end");
     }
 
+    if (cmd == L"tip" && argc >= 3) {
+        const std::wstring wanted = argv[2];
+        HWND found = nullptr;
+        std::wstring text;
+        const bool shown = WaitFor(TimeoutArg(argc, argv, 3, 20000), [&] {
+            found = nullptr;
+            for (HWND w = GetTopWindow(nullptr); w && !found; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (ClassOf(w) != L"tooltips_class32" || !IsWindowVisible(w)) continue;
+                text = TextOf(w);
+                if (wanted == L"-" ? text.rfind(L"将于 ", 0) != 0 && !text.empty() : text == wanted) found = w;
+            }
+            return found != nullptr;
+        });
+        if (!shown) return Fail(L"no such tooltip");
+        Print(Hex(found) + L"\t" + Escape(text));
+        return 0;
+    }
+
     if (argc < 3) return Fail(L"missing window");
     const std::wstring pattern = argv[2];
+
+    if (cmd == L"until" && argc >= 5) {
+        std::vector<std::wstring> wanted;
+        for (std::wstring rest = argv[4];;) {
+            const std::size_t bar = rest.find(L'|');
+            wanted.push_back(rest.substr(0, bar));
+            if (bar == std::wstring::npos) break;
+            rest = rest.substr(bar + 1);
+        }
+        std::wstring seen;
+        const bool reached = WaitFor(TimeoutArg(argc, argv, 5, 20000), [&] {
+            HWND w = FindWindowByPattern(pattern);
+            HWND c = w ? Control(w, argv[3]) : nullptr;
+            if (!c) return false;
+            seen = TextOf(c);
+            for (const std::wstring& t : wanted) {
+                if (Escape(seen) == t || seen == t) return true;
+            }
+            return false;
+        });
+        if (!reached) return Fail(L"the text is [" + Escape(seen) + L"]");
+        Print(Escape(seen));
+        return 0;
+    }
 
     if (cmd == L"wait") {
         HWND found = nullptr;

@@ -29,18 +29,19 @@ test_notice_cancel_covers_the_whole_request() {
     local shown i
     shown=$(balloon_handle "$notice")
     tray_click 1
-    for i in $(seq 1 50); do
+    for i in $(seq 1 20); do
         [[ "$(drv state "$COUNTDOWN")" == *foreground=1* ]] && break
-        sleep 0.1
+        sleep 0.3
     done
     [[ "$(drv state "$COUNTDOWN")" == *foreground=1* ]] || fail "a click on the icon did not bring the countdown in front"
     expect_eq "$(drv focused "$COUNTDOWN" | cut -f1)" "$COUNTDOWN_CANCEL" "focused button"
     drv input "$COUNTDOWN" SPACE || fail "no key reached the countdown"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
-    for i in $(seq 1 15); do
-        [ "$(balloon_handle "$notice")" = "$shown" ] || [ -z "$(balloon_handle "$notice")" ] ||
-            fail "the notice came again after the cancel"
-        sleep 0.2
+    for i in 1 2 3; do
+        sleep 1
+        local now
+        now=$(balloon_handle "$notice")
+        [ -z "$now" ] || [ "$now" = "$shown" ] || fail "the notice came again after the cancel"
     done
     no_countdown 1000
     [ -n "$(record_value 关机)" ] || fail "the cancel is not in the registry"

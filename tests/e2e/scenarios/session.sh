@@ -23,12 +23,9 @@ test_refused_end_of_session_keeps_the_program_and_its_schedules() {
     sleep 30
     app_running || fail "the program ended although the session did not"
     grep -q '^query' "$APP_DIR/block.log" 2>/dev/null || fail "the refusing window was never asked"
-    local status= i
-    for i in $(seq 1 80); do
-        status=$(drv text "$MAIN" 1010)
-        [ -n "$status" ] && break
-        sleep 0.5
-    done
+    local status
+    # Told a minute after the request, when the session has not ended by then.
+    status=$(drv until "$MAIN" 1010 "关机未完成：被其他程序或用户取消" 60000) || status=$(drv text "$MAIN" 1010)
     expect_eq "$status" "关机未完成：被其他程序或用户取消" "the window's status"
     expect_eq "$(tray_tip)" "松汐定时关机\\n关机未完成：被其他程序或用户取消\\n下次重启：$(day_word "$second") $(epoch_hm "$second")" \
         "tip after the refusal"
