@@ -18,21 +18,48 @@ fail() {
     exit 1
 }
 
-# drv COMMAND ...: the end-to-end driver, inside this session's prefix. The driver says why whenever it
-# fails, so a failure with nothing printed is a start that Wine lost (seen under load): run it again.
+# drv COMMAND ...: the end-to-end driver, inside this session's prefix. One driver serves the whole
+# scenario (`driver serve`, started again after the wine server was ended): starting a Wine process for
+# every question cost more of the machine than everything else a scenario does. The driver says why
+# whenever a command fails.
+DRV_PID=
+drv_serve() {
+    local in="$E2E_DIR/drv.in" out="$E2E_DIR/drv.out"
+    [ -n "${DRV_IN:-}" ] && exec {DRV_IN}>&- {DRV_OUT}<&-
+    rm -f "$in" "$out"
+    mkfifo "$in" "$out"
+    (cd "$E2E_DIR" && exec wine "$DRIVER_EXE" serve <"$in" >"$out" 2>/dev/null) &
+    DRV_PID=$!
+    exec {DRV_IN}>"$in" {DRV_OUT}<"$out"
+}
 drv() {
-    local out status try
-    for try in 1 2 3; do
-        out=$(wine "$DRIVER_EXE" "$@" 2>/dev/null)
-        status=$?
-        out=${out//$'\r'/}
-        [ "$status" -ne 0 ] && [ -z "$out" ] && [ "$try" -lt 3 ] || break
-        echo "drv $1: the driver did not run (exit $status), again" >&2
-        sleep 0.2
+    local arg joined= line out= status= try
+    for arg in "$@"; do
+        [ -n "$joined$status" ] && joined+=$'\x1f'
+        joined+=${arg//$'\n'/$'\x1e'}
+        status=set
+    done
+    for try in 1 2; do
+        status=
+        if [ -z "$DRV_PID" ] || ! kill -0 "$DRV_PID" 2>/dev/null; then drv_serve; fi
+        # In a child: a driver that has just gone must not take this shell with it (SIGPIPE).
+        (printf '%s\n' "$joined" >&"$DRV_IN") 2>/dev/null || { DRV_PID=; continue; }
+        out=
+        while IFS= read -r line <&"$DRV_OUT"; do
+            line=${line%$'\r'}
+            if [[ "$line" == $'\x01'* ]]; then
+                status=${line#$'\x01'}
+                break
+            fi
+            out+=$line$'\n'
+        done
+        [ -n "$status" ] && break
+        echo "drv $1: the driver went away, again" >&2
+        DRV_PID=
     done
     # Through a child: a reader that stops early (grep -q) must not turn into the driver's status.
-    [ -n "$out" ] && cat <<<"$out"
-    return "$status"
+    [ -n "$out" ] && cat <<<"${out%$'\n'}"
+    return "${status:-1}"
 }
 
 expect_eq() {

@@ -67,6 +67,7 @@
 //   driver tip TEXT|- [ms]          waits for a visible tooltip (a balloon, the icon's tip) showing TEXT,
 //                                   or with "-" any that is not a notice ("将于 ..."); prints its handle
 //                                   and text
+//   driver serve                    reads commands from standard input, one a line, and answers each
 //   driver blockend FILE            a window that refuses the end of the session, as a program with an
 //                                   unsaved document does; runs until ended, and appends to FILE (a Unix
 //                                   path is fine) a line per WM_QUERYENDSESSION and WM_ENDSESSION it gets
@@ -917,8 +918,49 @@ int Run(int argc, wchar_t** argv) {
     return Fail(L"unknown command " + cmd);
 }
 
+// One driver for a whole scenario: commands come a line each on standard input, their arguments
+// separated by 0x1F (a line end inside one written 0x1E), and after each command's output comes a line
+// 0x01 and its status. Starting a Wine process costs some 0.15 s of a core, and a scenario asks hundreds
+// of questions.
+int Serve() {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (ReadFile(in, &c, 1, &got, nullptr) && got == 1) {
+        if (c != '\n') {
+            line += c == '\x1e' ? '\n' : c;
+            continue;
+        }
+        std::vector<std::wstring> args{L"driver"};
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t to = line.find('\x1f', from);
+            const std::string arg = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            std::wstring wide(static_cast<std::size_t>(
+                                  MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()), nullptr, 0)),
+                              L'\0');
+            if (!wide.empty()) {
+                MultiByteToWideChar(CP_UTF8, 0, arg.data(), static_cast<int>(arg.size()), &wide[0],
+                                    static_cast<int>(wide.size()));
+            }
+            args.push_back(wide);
+            if (to == std::string::npos) break;
+            from = to + 1;
+        }
+        line.clear();
+        std::vector<wchar_t*> argv;
+        for (std::wstring& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const int status = Run(static_cast<int>(args.size()), argv.data());
+        Print(L"\x01" + std::to_wstring(status));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"serve") return Serve();
     return Run(argc, argv);
 }
