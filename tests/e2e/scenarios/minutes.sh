@@ -64,6 +64,7 @@ run_command() {
     (cd "$E2E_DIR" && timeout 20 wine "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1) ||
         fail "the command [$*] did not end by itself with success"
 }
+# Nothing in it comes before a one-off set from now, so the tip names that one-off whatever the hour.
 example_one_off_file() {
     ini_write <<'INI'
 [关机]
@@ -71,12 +72,13 @@ example_one_off_file() {
 定时关机时间=23:05
 每天定时关机=
 每周定时关机周几=周五
-每周定时关机时间=18:30
+每周定时关机时间=
 每月定时关机日期=
 每月定时关机时间=
 每次开机X分钟关机=
 [重启]
-每天定时重启=12:00
+定时重启日期=2099-06-01
+定时重启时间=08:00
 INI
 }
 
@@ -204,7 +206,8 @@ test_minutes_command_without_a_running_copy_writes_the_file() {
     # Only those two values changed.
     local expected
     expected=$(printf '%s\n' '[关机]' "定时关机日期=${saved% *}" "定时关机时间=${saved#* }" 每天定时关机= 每周定时关机周几=周五 \
-        每周定时关机时间=18:30 每月定时关机日期= 每月定时关机时间= 每次开机X分钟关机= '[重启]' 每天定时重启=12:00 |
+        每周定时关机时间= 每月定时关机日期= 每月定时关机时间= 每次开机X分钟关机= '[重启]' 定时重启日期=2099-06-01 \
+        定时重启时间=08:00 |
         sed 's/$/\r/' | iconv -f UTF-8 -t CP936 | od -An -tx1)
     expect_eq "$(od -An -tx1 "$APP_DIR/timer.ini")" "$expected" "timer.ini"
     main_wait
