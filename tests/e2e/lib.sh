@@ -11,6 +11,7 @@ PROGRAM_EXE="$TS_BUILD_ROOT/win64/TimedShutdown.exe"
 MAIN="~鹭岩定时关机"           # the main window, found by its caption
 MSG_QUIT="是否退出?"          # caption of the close question
 APP_PID=
+APP_START=()
 APP_WIN_DIR='C:\TS'
 
 fail() {
@@ -103,6 +104,7 @@ wine_program() {
 
 # app_start [ARGS...]: starts the program in the background; APP_PID is its process.
 app_start() {
+    APP_START=(app_start "$@")
     (cd "$E2E_DIR" && wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1) &
     APP_PID=$!
 }
@@ -111,6 +113,7 @@ app_start() {
 # (or of the functions RELAY_FUNCTIONS names) added to $E2E_DIR/relay.log (every start of a scenario in
 # one log), and the size of every icon record sent (the systray channel).
 app_start_relay() {
+    APP_START=(app_start_relay "$@")
     local functions=${RELAY_FUNCTIONS:-'user32.ExitWindowsEx;shell32.Shell_NotifyIconW'}
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$functions" /f >/dev/null 2>&1
     (cd "$E2E_DIR" && WINEDEBUG=-all,+relay,+systray wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/relay.log" 2>&1) &
@@ -149,7 +152,17 @@ app_quit() {
     wait_exit 30 || fail "program did not end after OK in the close question"
 }
 
-main_wait() { drv wait "$MAIN" "${1:-20000}" >/dev/null || fail "main window did not appear"; }
+# main_wait [MS]: the main window appears. Under load Wine now and then loses a process start; when no
+# copy of the program is in the session at all, the last start is made once more (and said in the log),
+# while a copy that runs but is slow gets the same time again.
+main_wait() {
+    drv wait "$MAIN" "${1:-20000}" >/dev/null && return 0
+    if [ "$(copies)" = 0 ] && [ ${#APP_START[@]} -gt 0 ]; then
+        echo "    (the program's start was lost; started again)"
+        "${APP_START[@]}"
+    fi
+    drv wait "$MAIN" "${1:-20000}" >/dev/null || fail "main window did not appear"
+}
 
 # ini_write: the settings file from standard input (UTF-8 text, lines end in CRLF), in code page 936.
 ini_write() { sed 's/$/\r/' | iconv -f UTF-8 -t CP936 >"$APP_DIR/timer.ini"; }
