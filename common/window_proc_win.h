@@ -27,4 +27,21 @@ LRESULT CALLBACK WindowProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return self->HandleMessage(msg, wParam, lParam);
 }
 
+// Registers the class whose windows T's object drives; true too when it is registered already (a
+// second window of the kind, or a window made again after it closed).
+template <typename T>
+bool RegisterClassFor(HINSTANCE instance, const wchar_t* name, HBRUSH background, HICON icon = nullptr,
+                      HICON smallIcon = nullptr) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = WindowProcFor<T>;
+    wc.hInstance = instance;
+    wc.hIcon = icon;
+    wc.hIconSm = smallIcon;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 }  // namespace ts

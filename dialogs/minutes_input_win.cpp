@@ -83,14 +83,7 @@ std::optional<int> MinutesInput::Ask() {
 
 bool MinutesInput::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WindowProcFor<MinutesInput>;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kMinutesInputClassName;
-    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    if (!RegisterClassFor<MinutesInput>(instance, kMinutesInputClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return false;
     const UINT dpi = DpiForWindow(owner_);
     RECT r = CenteredWindowRect(kMinutesInputClientWidthTwips, kMinutesInputClientHeightTwips, kStyle, kExStyle, dpi);
     // Centred over the settings dialog, which it belongs to.

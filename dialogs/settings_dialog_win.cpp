@@ -67,14 +67,7 @@ void SettingsDialog::Destroy() {
 
 bool SettingsDialog::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WindowProcFor<SettingsDialog>;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kSettingsDialogClassName;
-    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    if (!RegisterClassFor<SettingsDialog>(instance, kSettingsDialogClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return false;
     const UINT dpi = DpiForWindow(host_.HostWindow());
     const RECT r = CenteredWindowRect(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, dpi);
     // Not owned by the main window: it stays when the main window hides behind its icon.

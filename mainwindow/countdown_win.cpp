@@ -45,19 +45,9 @@ constexpr int kButtonIds[] = {kIdCountdownCancel, kIdCountdownPutOff, kIdCountdo
 CountdownWindow::~CountdownWindow() { Close(); }
 
 bool CountdownWindow::Create() {
-    static const ATOM registered = [this] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WindowProcFor<CountdownWindow>;
-        wc.hInstance = instance_;
-        wc.hIcon = static_cast<HICON>(
-            LoadImageW(instance_, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kCountdownClassName;
-        return RegisterClassExW(&wc);
-    }();
-    if (!registered) return false;
+    const HICON icon = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    if (!RegisterClassFor<CountdownWindow>(instance_, kCountdownClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon)) return false;
     const std::wstring caption = Widen(kProductName);
     // Not owned by the main window: an owned window hides with its owner, and the main window is hidden
     // behind its icon most of the time.

@@ -146,15 +146,7 @@ bool Form1::Create(bool startHidden) {
     iconSmall_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                                LR_SHARED));
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WindowProcFor<Form1>;
-    wc.hInstance = instance_;
-    wc.hIcon = iconLarge_;
-    wc.hIconSm = iconSmall_;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kForm1ClassName;
-    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    if (!RegisterClassFor<Form1>(instance_, kForm1ClassName, nullptr, iconLarge_, iconSmall_)) return false;
 
     secondStartMessage_ = SecondStartMessage();
     reloadMessage_ = ReloadMessage();
