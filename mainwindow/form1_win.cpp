@@ -548,7 +548,7 @@ Clocks Form1::ClocksAt(const SYSTEMTIME& local) const {
     c.tickMs = GetTickCount64();
     c.awakeMs = ReadAwakeMs();
     // The power information is read (and its library loaded) only where a schedule needs it.
-    if (scheduler_.UsesRunningTime()) c.running = RunningSinceSwitchOn(ReadUptime(resumeTickMs_));
+    if (scheduler_.UsesRunningTime()) c.running = RunningSinceSwitchOn(ReadUptime(c.tickMs, c.awakeMs, resumeTickMs_));
     return c;
 }
 

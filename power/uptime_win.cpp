@@ -49,9 +49,14 @@ std::optional<std::uint64_t> ReadAwakeMs() {
 }
 
 UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs) {
+    return ReadUptime(GetTickCount64(), ReadAwakeMs(), resumeTickMs);
+}
+
+UptimeReadings ReadUptime(std::uint64_t tickMs, std::optional<std::uint64_t> awakeMs,
+                          std::optional<std::uint64_t> resumeTickMs) {
     UptimeReadings r;
-    r.tickMs = GetTickCount64();
-    r.unbiasedMs = ReadAwakeMs();
+    r.tickMs = tickMs;
+    r.unbiasedMs = awakeMs;
     r.lastWakeMs = PowerTime(kLastWakeTime);
     r.lastSleepMs = PowerTime(kLastSleepTime);
     r.resumeTickMs = resumeTickMs;
