@@ -130,28 +130,8 @@ LRESULT MinutesInput::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void MinutesInput::CreateControls() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     for (const ControlSpec& c : kMinutesInputControls) {
-        const wchar_t* cls = L"STATIC";
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        switch (c.kind) {
-        case ControlKind::Text:
-            cls = L"EDIT";
-            style |= ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ControlKind::Button:
-            cls = L"BUTTON";
-            style |= WS_TABSTOP | WS_GROUP | (IdOf(c) == kIdMinutesOk ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        default:
-            style |= SS_LEFT | SS_NOPREFIX;
-            break;
-        }
-        HWND control = CreateWindowExW(exStyle, cls, c.text ? Widen(c.text).c_str() : L"", style, 0, 0, 0, 0, hwnd_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(c))), instance, nullptr);
-        if (c.kind == ControlKind::Text) SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
+        CreateTableControl(hwnd_, c, IdOf(c), c.text ? Widen(c.text) : L"", IdOf(c) == kIdMinutesOk ? BS_DEFPUSHBUTTON : 0);
     }
     ApplyDpi(DpiForWindow(hwnd_));
     // Only once the field has its size: selected in a field of no width, the text scrolls out of sight.

@@ -112,43 +112,14 @@ LRESULT SettingsDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void SettingsDialog::CreateControls() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     const ActionInfo& info = Info(action_);
     for (const ControlSpec& c : kSettingsControls) {
-        const wchar_t* cls = L"STATIC";
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD exStyle = 0;
-        std::wstring text = c.text ? Widen(c.text) : L"";
-        switch (c.kind) {
-        case ControlKind::Check:
-            cls = L"BUTTON";
-            style |= BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP;
-            text = Widen(info.checkCaptions[c.number - 1]);
-            break;
-        case ControlKind::Text:
-            cls = L"EDIT";
-            style |= ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED;
-            exStyle = WS_EX_CLIENTEDGE;
-            break;
-        case ControlKind::Label:
-            style |= SS_LEFT | SS_NOPREFIX;
-            break;
-        case ControlKind::PolicyMark:
-            style = (style & ~WS_VISIBLE) | SS_LEFT | SS_NOPREFIX;
-            break;
-        case ControlKind::Combo:
-            cls = L"COMBOBOX";
-            style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP | WS_DISABLED;
-            break;
-        case ControlKind::Button:
-            cls = L"BUTTON";
-            style |= WS_TABSTOP | WS_GROUP | (c.number == 2 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        }
-        HWND control = CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 0, 0, hwnd_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(c))), instance, nullptr);
-        // 0 lifts the control's own default limit: Text9 takes any length.
-        if (c.kind == ControlKind::Text) SendMessageW(control, EM_LIMITTEXT, c.maxLength, 0);
+        const char* text = c.kind == ControlKind::Check ? info.checkCaptions[c.number - 1] : c.text;
+        // A row's fields wait for its check box; Command2 (确定) is the default button.
+        DWORD extra = 0;
+        if (c.kind == ControlKind::Text || c.kind == ControlKind::Combo) extra = WS_DISABLED;
+        if (c.kind == ControlKind::Button && c.number == 2) extra = BS_DEFPUSHBUTTON;
+        HWND control = CreateTableControl(hwnd_, c, IdOf(c), text ? Widen(text) : L"", extra);
         if (c.kind == ControlKind::Combo) {
             for (const wchar_t* day : kWeekdays) SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day));
         }
