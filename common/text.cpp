@@ -39,6 +39,19 @@ std::string TrimBlanks(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+char HalfWidthAt(const std::string& text, std::size_t i) {
+    if (i + 3 > text.size()) return 0;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return ' ';  // U+3000
+    if (byte(0) != 0xEF || byte(1) != 0xBC) return 0;
+    const unsigned char last = byte(2);
+    if (last >= 0x90 && last <= 0x99) return static_cast<char>('0' + (last - 0x90));  // U+FF10..U+FF19
+    if (last == 0x8B) return '+';                                                       // U+FF0B
+    if (last == 0x8D) return '-';                                                       // U+FF0D
+    if (last == 0x8E) return '.';                                                       // U+FF0E
+    return 0;
+}
+
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };

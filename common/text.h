@@ -22,4 +22,9 @@ std::string TrimBlanks(const std::string& s);
 // paths and registry names (the Chinese characters in them have no case).
 bool SameIgnoringCase(const std::string& a, const std::string& b);
 
+// A Chinese input method in full-width mode types some characters in place of their ASCII forms: the
+// ASCII form of the full-width digit, plus, minus or point at text[i] (three UTF-8 bytes), a blank for
+// the ideographic space there, or 0 for anything else.
+char HalfWidthAt(const std::string& text, std::size_t i);
+
 }  // namespace ts

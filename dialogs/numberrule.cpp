@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/text.h"
+
 namespace ts {
 
 namespace {
@@ -11,21 +13,6 @@ namespace {
 bool Ignored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A Chinese input method in full-width mode types these in place of their ASCII forms: the ASCII
-// form of the 3-byte UTF-8 character at text[i], or 0. U+3000, the ideographic space, becomes a blank.
-char HalfWidthAt(const std::string& text, std::size_t i) {
-    if (i + 3 > text.size()) return 0;
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return ' ';
-    if (byte(0) != 0xEF || byte(1) != 0xBC) return 0;
-    const unsigned char last = byte(2);
-    if (last >= 0x90 && last <= 0x99) return static_cast<char>('0' + (last - 0x90));  // U+FF10..U+FF19
-    if (last == 0x8B) return '+';                                                       // U+FF0B
-    if (last == 0x8D) return '-';                                                       // U+FF0D
-    if (last == 0x8E) return '.';                                                       // U+FF0E
-    return 0;
-}
 
 int DigitValue(char c, int base) {
     int v = -1;

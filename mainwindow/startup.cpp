@@ -2,15 +2,12 @@
 
 #include <vector>
 
+#include "common/text.h"
 #include "schedule/minutes_from_now.h"
 
 namespace ts {
 
 namespace {
-
-constexpr char kIdeographicSpace[] = "\xE3\x80\x80";
-// Full-width digits are EF BC 90 to EF BC 99 in UTF-8.
-constexpr char kFullWidthDigitLead[] = "\xEF\xBC";
 
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
@@ -23,7 +20,7 @@ std::vector<std::string> Words(const std::string& text) {
         if (text[i] == ' ' || text[i] == '\t') {
             endWord();
             ++i;
-        } else if (text.compare(i, 3, kIdeographicSpace) == 0) {
+        } else if (HalfWidthAt(text, i) == ' ') {
             endWord();
             i += 3;
         } else {
@@ -34,15 +31,12 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-bool ActionOfSwitch(std::string word, PowerAction& action) {
-    for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (word == "/关机" || word == "/shutdown") {
+bool ActionOfSwitch(const std::string& word, PowerAction& action) {
+    if (word == "/关机" || SameIgnoringCase(word, "/shutdown")) {
         action = PowerAction::Shutdown;
         return true;
     }
-    if (word == "/重启" || word == "/restart") {
+    if (word == "/重启" || SameIgnoringCase(word, "/restart")) {
         action = PowerAction::Restart;
         return true;
     }
@@ -57,18 +51,11 @@ long DigitsValue(const std::string& word) {
     std::size_t i = 0;
     if (word.empty()) return -1;
     while (i < word.size()) {
-        int digit;
-        if (word[i] >= '0' && word[i] <= '9') {
-            digit = word[i] - '0';
-            i += 1;
-        } else if (word.compare(i, 2, kFullWidthDigitLead) == 0 && i + 2 < word.size() &&
-                   static_cast<unsigned char>(word[i + 2]) >= 0x90 && static_cast<unsigned char>(word[i + 2]) <= 0x99) {
-            digit = static_cast<unsigned char>(word[i + 2]) - 0x90;
-            i += 3;
-        } else {
-            return -1;
-        }
-        value = value * 10 + digit;
+        const char half = HalfWidthAt(word, i);
+        const char c = half ? half : word[i];
+        if (c < '0' || c > '9') return -1;
+        i += half ? 3 : 1;
+        value = value * 10 + (c - '0');
         if (value > kCap) value = kCap;
     }
     return value;
