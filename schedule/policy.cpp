@@ -17,23 +17,18 @@ struct PolicyValue {
     std::uint32_t number = 0;
 };
 
-const std::string& NameOf(const std::string& name) { return name; }
-template <typename T>
-const std::string& NameOf(const std::pair<const std::string, T>& entry) { return entry.first; }
-
 PolicyValue Lookup(const PolicyKey& key, const char* name) {
     PolicyValue v;
     if (!name) return v;
     const std::string wanted = name;
-    auto matches = [&wanted](const auto& entry) { return SameRegistryName(NameOf(entry), wanted); };
-    for (const auto& entry : key.values) {
-        if (matches(entry)) return PolicyValue{PolicyValue::kText, entry.second, 0};
+    for (const auto& [valueName, text] : key.values) {
+        if (SameRegistryName(valueName, wanted)) return PolicyValue{PolicyValue::kText, text, 0};
     }
-    for (const auto& entry : key.numbers) {
-        if (matches(entry)) return PolicyValue{PolicyValue::kNumber, std::string(), entry.second};
+    for (const auto& [valueName, number] : key.numbers) {
+        if (SameRegistryName(valueName, wanted)) return PolicyValue{PolicyValue::kNumber, std::string(), number};
     }
-    for (const auto& entry : key.otherTypes) {
-        if (matches(entry)) v.kind = PolicyValue::kOther;
+    for (const std::string& valueName : key.otherTypes) {
+        if (SameRegistryName(valueName, wanted)) v.kind = PolicyValue::kOther;
     }
     return v;
 }

@@ -105,6 +105,14 @@ bool SameBoot(const std::optional<BootSkip>& skip, std::int32_t bootMinutes, con
     return skip && skip->bootMinutes == bootMinutes && SameStartOfSystem(skip->switchedOnTickMs, running.switchedOnTickMs);
 }
 
+// Whether a minutes-after-start value still makes a request in this start of the system: not made yet,
+// and not cancelled where the user may cancel it.
+bool BootOpen(const std::optional<BootSkip>& made, const std::optional<BootSkip>& cancelled, unsigned locked,
+              std::int32_t bootMinutes, const RunningTime& running) {
+    return !SameBoot(made, bootMinutes, running) &&
+           ((locked & kBootBit) || !SameBoot(cancelled, bootMinutes, running));
+}
+
 bool OfThisStart(const std::optional<BootSkip>& skip, const RunningTime& running) {
     return !skip || SameStartOfSystem(skip->switchedOnTickMs, running.switchedOnTickMs);
 }
@@ -233,8 +241,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     r.action = action;
     r.minute = e.minute;
     r.kinds = e.kinds;
-    if (f.boot && c.running && !SameBoot(s.madeBoot, f.bootMinutes, *c.running) &&
-        ((locked & kBootBit) || !SameBoot(s.record.cancelledBoot, f.bootMinutes, *c.running))) {
+    if (f.boot && c.running && BootOpen(s.madeBoot, s.record.cancelledBoot, locked, f.bootMinutes, *c.running)) {
         // Made in the minute the value is reached, or now when it has been; in a covered minute, at the next.
         const std::int64_t dueMs = static_cast<std::int64_t>(f.bootMinutes) * kMinuteMs -
                                    static_cast<std::int64_t>(c.running->ms);
@@ -299,8 +306,7 @@ unsigned Scheduler::KindsMaking(const ActionState& s, const Request& r, const Cl
     }
     // The value that was announced, while it is the schedule's and nothing covers it.
     if ((r.kinds & kBootBit) && c.running && s.inForce.boot && s.inForce.bootMinutes == r.bootMinutes &&
-        !SameBoot(s.madeBoot, r.bootMinutes, *c.running) &&
-        ((locked & kBootBit) || !SameBoot(s.record.cancelledBoot, r.bootMinutes, *c.running))) {
+        BootOpen(s.madeBoot, s.record.cancelledBoot, locked, r.bootMinutes, *c.running)) {
         kinds |= kBootBit;
     }
     return kinds;
@@ -411,18 +417,18 @@ bool Scheduler::MayCancel(const Request& shown) const {
     return shown.SameAs(r) && (r.kinds & state(r.action).schedules.lockedKinds) == 0;
 }
 
-bool Scheduler::Skip(ActionState& s, const Request& r, const Clocks& c) {
+void Scheduler::Skip(ActionState& s, const Request& r, const Clocks& c) {
     AddOnce(s.record.cancelledMinutes, r.minute);
     EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.minute; });
     if ((r.kinds & kBootBit) && c.running) s.record.cancelledBoot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
-    return true;
 }
 
 bool Scheduler::Cancel(const Request& shown, const Clocks& c) {
     if (!MayCancel(shown)) return false;
     const Request r = announced_.request;
     announced_ = Announcement{};
-    return Skip(state(r.action), r, c);
+    Skip(state(r.action), r, c);
+    return true;
 }
 
 bool Scheduler::PutOff(const Request& shown, const Clocks& c) {

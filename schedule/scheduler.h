@@ -171,7 +171,7 @@ private:
     std::int64_t AwakeSinceNotice(const Clocks& clocks) const;
     bool Withdraw(const Clocks& clocks, std::int64_t dueMs) const;
     bool LetGo(const Clocks& clocks);
-    bool Skip(ActionState& s, const Request& request, const Clocks& clocks);
+    void Skip(ActionState& s, const Request& request, const Clocks& clocks);
 
     ActionState shutdown_;
     ActionState restart_;
