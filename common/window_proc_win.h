@@ -27,6 +27,9 @@ LRESULT CALLBACK WindowProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return self->HandleMessage(msg, wParam, lParam);
 }
 
+// The background of a window that looks like a dialog box: the system's colour for a button's face.
+inline HBRUSH DialogFaceBrush() { return reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1); }
+
 // Registers the class whose windows T's object drives; true too when it is registered already (a
 // second window of the kind, or a window made again after it closed).
 template <typename T>

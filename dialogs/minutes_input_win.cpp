@@ -83,7 +83,7 @@ std::optional<int> MinutesInput::Ask() {
 
 bool MinutesInput::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!RegisterClassFor<MinutesInput>(instance, kMinutesInputClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return false;
+    if (!RegisterClassFor<MinutesInput>(instance, kMinutesInputClassName, DialogFaceBrush())) return false;
     const UINT dpi = DpiForWindow(owner_);
     RECT r = CenteredWindowRect(kMinutesInputClientWidthTwips, kMinutesInputClientHeightTwips, kStyle, kExStyle, dpi);
     // Centred over the settings dialog, which it belongs to.
@@ -131,7 +131,8 @@ LRESULT MinutesInput::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void MinutesInput::CreateControls() {
     for (const ControlSpec& c : kMinutesInputControls) {
-        CreateTableControl(hwnd_, c, IdOf(c), c.text ? Widen(c.text) : L"", IdOf(c) == kIdMinutesOk ? BS_DEFPUSHBUTTON : 0);
+        const DWORD extra = IdOf(c) == kIdMinutesOk ? BS_DEFPUSHBUTTON : 0;
+        CreateTableControl(hwnd_, c, IdOf(c), c.text ? Widen(c.text) : L"", extra);
     }
     ApplyDpi(DpiForWindow(hwnd_));
     // Only once the field has its size: selected in a field of no width, the text scrolls out of sight.

@@ -67,7 +67,7 @@ void SettingsDialog::Destroy() {
 
 bool SettingsDialog::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!RegisterClassFor<SettingsDialog>(instance, kSettingsDialogClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) return false;
+    if (!RegisterClassFor<SettingsDialog>(instance, kSettingsDialogClassName, DialogFaceBrush())) return false;
     const UINT dpi = DpiForWindow(host_.HostWindow());
     const RECT r = CenteredWindowRect(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, dpi);
     // Not owned by the main window: it stays when the main window hides behind its icon.

@@ -47,7 +47,7 @@ CountdownWindow::~CountdownWindow() { Close(); }
 bool CountdownWindow::Create() {
     const HICON icon = static_cast<HICON>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    if (!RegisterClassFor<CountdownWindow>(instance_, kCountdownClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon)) return false;
+    if (!RegisterClassFor<CountdownWindow>(instance_, kCountdownClassName, DialogFaceBrush(), icon)) return false;
     const std::wstring caption = Widen(kProductName);
     // Not owned by the main window: an owned window hides with its owner, and the main window is hidden
     // behind its icon most of the time.
