@@ -113,11 +113,26 @@ bool TakeKind(ScheduleKind kind, const std::string& lead, const std::string& tim
     return false;
 }
 
-// 允许取消 as a REG_DWORD, the machine's before the user's; of another type it says nothing.
+// 允许取消, the machine's before the user's: a REG_DWORD, 0 forbids and any other number allows, as
+// Windows reads a policy switch. Written another way (text, from a `reg add` without /t REG_DWORD), a
+// whole number reads the same; anything else forbids: a value an administrator put there and the program
+// cannot read must not let a user cancel what it may have been meant to forbid.
 bool UserMayCancel(const ActionPolicy& policy) {
     for (const PolicyKey* key : {&policy.machine, &policy.user}) {
         const PolicyValue v = Lookup(*key, kAllowCancelValueName);
-        if (v.kind == PolicyValue::kNumber) return v.number != 0;
+        switch (v.kind) {
+            case PolicyValue::kAbsent: continue;
+            case PolicyValue::kNumber: return v.number != 0;
+            case PolicyValue::kText: {
+                const std::string digits = TrimBlanks(v.text);
+                if (digits.empty()) return false;
+                for (char c : digits) {
+                    if (c < '0' || c > '9') return false;
+                }
+                return digits.find_first_not_of('0') != std::string::npos;
+            }
+            case PolicyValue::kOther: return false;
+        }
     }
     return true;
 }

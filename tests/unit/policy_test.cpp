@@ -263,10 +263,6 @@ TEST(PolicyMerge, AllowCancel) {
         {"another number allows, as a policy switch reads", 2u, {}, true},
         {"the largest DWORD allows", {}, 4294967295u, true},
     };
-    // As text it is no switch: the user's may cancel.
-    ActionPolicy text;
-    text.machine.values["允许取消"] = "0";
-    EXPECT_TRUE(MergePolicy(PowerAction::Restart, text, File(PowerAction::Restart, {})).userMayCancel);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ActionPolicy policy;
@@ -275,6 +271,42 @@ TEST(PolicyMerge, AllowCancel) {
         EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel,
                   c.mayCancel);
     }
+}
+
+// Written another way than a DWORD (a `reg add` without /t REG_DWORD writes text): a whole number reads as
+// the DWORD would; a value that cannot be read forbids, never lets the user cancel what it may forbid.
+TEST(PolicyMerge, AllowCancelWrittenAnotherWay) {
+    const struct {
+        const char* why;
+        const char* text;  // nullptr: of a type that is neither text nor a DWORD
+        bool mayCancel;
+    } cases[] = {
+        {"text 0 forbids", "0", false},
+        {"text 1 allows", "1", true},
+        {"text 00 forbids", "00", false},
+        {"text 2 allows, as the number would", "2", true},
+        {"blanks around are read past", " 0 ", false},
+        {"empty forbids", "", false},
+        {"words forbid", "否", false},
+        {"a sign is not a whole number", "-1", false},
+        {"a binary or other type forbids", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionPolicy policy;
+        if (c.text) {
+            policy.machine.values["允许取消"] = c.text;
+        } else {
+            policy.machine.otherTypes.insert("允许取消");
+        }
+        EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel,
+                  c.mayCancel);
+    }
+    // The machine's unreadable value is the machine's word: the user's 1 does not undo it.
+    ActionPolicy both;
+    both.machine.values["允许取消"] = "x";
+    both.user.numbers["允许取消"] = 1u;
+    EXPECT_FALSE(MergePolicy(PowerAction::Restart, both, File(PowerAction::Restart, {})).userMayCancel);
 }
 
 }  // namespace
