@@ -141,7 +141,9 @@ TEST_F(PolicyReader, ValuesOfEveryType) {
     }
 }
 
-TEST_F(PolicyReader, AllowCancelOnlyAsADword) {
+// A DWORD as Windows reads a policy switch; text (a `reg add` without /t) as its number; any other type
+// forbids, never lets the user cancel what it may have been meant to forbid.
+TEST_F(PolicyReader, AllowCancelAsTheRegistryHoldsIt) {
     const struct {
         const char* what;
         DWORD type;
@@ -151,8 +153,9 @@ TEST_F(PolicyReader, AllowCancelOnlyAsADword) {
         {"0", REG_DWORD, Dword(0), false},
         {"1", REG_DWORD, Dword(1), true},
         {"the largest DWORD", REG_DWORD, Dword(0xFFFFFFFFu), true},
-        {"as text", REG_SZ, Utf16WithNul("0"), true},
-        {"as a QWORD", REG_QWORD, Bytes(8, 0), true},
+        {"as text 0", REG_SZ, Utf16WithNul("0"), false},
+        {"as text 1", REG_SZ, Utf16WithNul("1"), true},
+        {"as a QWORD", REG_QWORD, Bytes(8, 0), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
