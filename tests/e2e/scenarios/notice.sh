@@ -249,11 +249,11 @@ test_notice_clock_back_over_a_cancelled_minute_brings_nothing_back() {
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     # The program's clock past the cancelled minute, ticking there a while, then back before it.
     clock_step +90
-    sleep 1.5
+    sleep 2.5   # the program's clock file is read again at most every two seconds
     drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
     sleep 3
     clock_step +0
-    sleep 1.5
+    sleep 2.5   # the program's clock file is read again at most every two seconds
     drv post "$MAIN" 30 0 0 || fail "main window gone"
     no_countdown 6000
     app_running || fail "the cancelled request fired when its minute came round again"
