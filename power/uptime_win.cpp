@@ -48,10 +48,6 @@ std::optional<std::uint64_t> ReadAwakeMs() {
     return unbiased / kHundredNsPerMs;
 }
 
-UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs) {
-    return ReadUptime(GetTickCount64(), ReadAwakeMs(), resumeTickMs);
-}
-
 UptimeReadings ReadUptime(std::uint64_t tickMs, std::optional<std::uint64_t> awakeMs,
                           std::optional<std::uint64_t> resumeTickMs) {
     UptimeReadings r;

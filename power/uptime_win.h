@@ -8,11 +8,10 @@
 
 namespace ts {
 
-// The system's counts this moment; `resumeTickMs` is the tick count when the program last heard of a
-// resume from sleep, if it did. A source the system lacks (or refuses) is left out.
-UptimeReadings ReadUptime(std::optional<std::uint64_t> resumeTickMs);
-// The same around the tick and awake counts the caller took a moment ago, so that one tick reads each
-// clock once and every decision of that tick stands on the same readings.
+// The system's counts this moment, around the tick and awake counts the caller took a moment ago (one
+// tick reads each clock once, and every decision of that tick stands on the same readings);
+// `resumeTickMs` is the tick count when the program last heard of a resume from sleep, if it did. A
+// source the system lacks (or refuses) is left out.
 UptimeReadings ReadUptime(std::uint64_t tickMs, std::optional<std::uint64_t> awakeMs,
                           std::optional<std::uint64_t> resumeTickMs);
 

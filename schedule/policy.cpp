@@ -125,10 +125,7 @@ bool UserMayCancel(const ActionPolicy& policy) {
             case PolicyValue::kNumber: return v.number != 0;
             case PolicyValue::kText: {
                 const std::string digits = TrimBlanks(v.text);
-                if (digits.empty()) return false;
-                for (char c : digits) {
-                    if (c < '0' || c > '9') return false;
-                }
+                if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
                 return digits.find_first_not_of('0') != std::string::npos;
             }
             case PolicyValue::kOther: return false;

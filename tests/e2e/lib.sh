@@ -34,12 +34,9 @@ drv_serve() {
     exec {DRV_IN}>"$in" {DRV_OUT}<"$out"
 }
 drv() {
-    local arg joined= line out= status= try
-    for arg in "$@"; do
-        [ -n "$joined$status" ] && joined+=$'\x1f'
-        joined+=${arg//$'\n'/$'\x1e'}
-        status=set
-    done
+    local args=("${@//$'\n'/$'\x1e'}") joined= line out= status= try
+    printf -v joined '%s\x1f' "${args[@]}"
+    joined=${joined%$'\x1f'}
     for try in 1 2; do
         status=
         if [ -z "$DRV_PID" ] || ! kill -0 "$DRV_PID" 2>/dev/null; then drv_serve; fi
@@ -93,6 +90,14 @@ program_clock() {
 }
 # clock_step OFFSET: the program's clock now stands OFFSET seconds (+N or -N) from the real one.
 clock_step() { echo "$1" >"$E2E_CLOCK_FILE"; }
+# clock_step_told OFFSET: clock_step, then WM_TIMECHANGE to the main window as the time service sends it,
+# once the program's clock has moved: the program reads its clock file again at most every two seconds
+# (FAKETIME_CACHE_DURATION=1 keeps a reading up to that long), so told sooner it would aim by the old time.
+clock_step_told() {
+    clock_step "$1"
+    sleep 2.5
+    drv post "$MAIN" 30 0 0 || fail "main window gone"
+}
 # wine_program ARGS...: runs wine, with the program's own clock when one was set.
 wine_program() {
     if [ -n "${E2E_CLOCK_FILE:-}" ]; then

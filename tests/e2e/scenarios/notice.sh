@@ -115,8 +115,7 @@ test_notice_put_off_is_kept_until_its_schedule_goes() {
     expect_eq "$(tray_tip)" "松汐定时关机\\n没有定时" "tip after unticking"
     expect_eq "$(record_value 关机)" "1;C$(minute_index "$NOTICE_EPOCH")" "record after unticking"
     # The program's clock at the put-off minute: had the put-off stayed, its countdown would show now.
-    clock_step +600
-    drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    clock_step_told +600
     no_countdown 5000
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
     app_quit
@@ -248,13 +247,9 @@ test_notice_clock_back_over_a_cancelled_minute_brings_nothing_back() {
     countdown_press "$COUNTDOWN_CANCEL"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     # The program's clock past the cancelled minute, ticking there a while, then back before it.
-    clock_step +90
-    sleep 2.5   # the program's clock file is read again at most every two seconds
-    drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    clock_step_told +90
     sleep 3
-    clock_step +0
-    sleep 2.5   # the program's clock file is read again at most every two seconds
-    drv post "$MAIN" 30 0 0 || fail "main window gone"
+    clock_step_told +0
     no_countdown 6000
     app_running || fail "the cancelled request fired when its minute came round again"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"

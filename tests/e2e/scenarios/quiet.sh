@@ -15,9 +15,7 @@ test_hidden_program_fires_at_its_minute_after_a_clock_step() {
     main_wait
     no_countdown 1000
     drv hidden "$MAIN" 1000 || fail "the window showed"
-    clock_step +20
-    sleep 2.5   # the program's clock file is read again at most every two seconds
-    drv post "$MAIN" 30 0 0 || fail "main window gone"   # WM_TIMECHANGE
+    clock_step_told +20
     # The notice minute by the program's clock begins 20 s before the real one.
     while [ "$(date +%s)" -lt $((NOTICE_EPOCH - 25)) ]; do sleep 0.5; done
     no_countdown 100
