@@ -29,23 +29,34 @@ PolicyKey ReadPolicyKey(HKEY root, const std::string& subkey) {
     // SOFTWARE\Policies is one key in both registry views of 64-bit Windows. The 64-bit view is named
     // anyway: it is the one the Group Policy client writes, so a 32-bit copy reads what it wrote even
     // where the key were redirected.
-    if (RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.put()) !=
-        ERROR_SUCCESS) {
+    const LSTATUS opened = RegOpenKeyExW(root, Widen(subkey).c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.put());
+    if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND) return policy;
+    policy.present = true;
+    // There, but refused (an access list): what it says is unknown, never "not configured".
+    if (opened != ERROR_SUCCESS) {
+        policy.unreadable = true;
         return policy;
     }
-    policy.present = true;
     std::vector<wchar_t> name(kValueNameCapacity);
     std::vector<BYTE> data;
     for (DWORD index = 0;; ++index) {
         DWORD length = kValueNameCapacity;
         const LSTATUS status = RegEnumValueW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (status != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS at the end
+        if (status == ERROR_NO_MORE_ITEMS) break;
+        if (status != ERROR_SUCCESS) {
+            policy.unreadable = true;
+            break;
+        }
         const std::wstring wideName(name.data(), length);
         DWORD type = REG_NONE;
-        // A value removed since it was listed (a policy refresh under way) is simply not there.
-        if (QueryRegValue(key.get(), wideName, type, data) != ERROR_SUCCESS) continue;
         const std::string valueName = Narrow(wideName);
-        if (type == REG_SZ) {
+        const LSTATUS queried = QueryRegValue(key.get(), wideName, type, data);
+        // A value removed since it was listed (a policy refresh under way) is simply not there; one that
+        // is there but cannot be read reads as a value of another type: its schedule off, no cancel.
+        if (queried == ERROR_FILE_NOT_FOUND) continue;
+        if (queried != ERROR_SUCCESS) {
+            policy.otherTypes.insert(valueName);
+        } else if (type == REG_SZ) {
             policy.values[valueName] = TextOf(data);
         } else if (type == REG_DWORD && data.size() == sizeof(DWORD)) {
             DWORD number = 0;

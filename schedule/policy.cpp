@@ -35,10 +35,13 @@ PolicyValue Lookup(const PolicyKey& key, const char* name) {
 
 bool Names(const PolicyKey& key, const char* name) { return Lookup(key, name).kind != PolicyValue::kAbsent; }
 
-// The machine's key when it names any value of the kind, else the user's when that does; else none.
+// The machine's key when it names any value of the kind, else the user's when that does; else none. A key
+// that cannot be read may name any kind.
 const PolicyKey* PolicySource(const ActionPolicy& policy, const ScheduleValueNames& names) {
     for (const PolicyKey* key : {&policy.machine, &policy.user}) {
-        if (Names(*key, names.state.c_str()) || Names(*key, names.lead) || Names(*key, names.time)) return key;
+        if (key->unreadable || Names(*key, names.state.c_str()) || Names(*key, names.lead) || Names(*key, names.time)) {
+            return key;
+        }
     }
     return nullptr;
 }
@@ -119,6 +122,7 @@ bool TakeKind(ScheduleKind kind, const std::string& lead, const std::string& tim
 // cannot read must not let a user cancel what it may have been meant to forbid.
 bool UserMayCancel(const ActionPolicy& policy) {
     for (const PolicyKey* key : {&policy.machine, &policy.user}) {
+        if (key->unreadable) return false;
         const PolicyValue v = Lookup(*key, kAllowCancelValueName);
         switch (v.kind) {
             case PolicyValue::kAbsent: continue;
@@ -167,6 +171,11 @@ EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, c
 
         result.byPolicy[i] = true;
         ClearKind(kind, result.set);
+        // Unknown, as a value that does not read: off, never the user's schedule in its place.
+        if (source->unreadable) {
+            result.invalid[i] = true;
+            continue;
+        }
         const PolicyValue state = Lookup(*source, names.state.c_str());
         const PolicyValue lead = Lookup(*source, names.lead);
         const PolicyValue time = Lookup(*source, names.time);

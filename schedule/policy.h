@@ -29,6 +29,9 @@ std::string PolicyKeyPath(PowerAction action);
 // One action's policy key as read from the registry, names as stored.
 struct PolicyKey {
     bool present = false;                           // the key exists
+    // The key exists but could not be read (its access list, the registry refusing): what an
+    // administrator put there is unknown, so it is read as no value would read.
+    bool unreadable = false;
     std::map<std::string, std::string> values;      // REG_SZ values by name, UTF-8; empty allowed
     std::map<std::string, std::uint32_t> numbers;   // REG_DWORD values by name
     std::set<std::string> otherTypes;               // names of values stored as any other type

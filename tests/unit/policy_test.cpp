@@ -25,6 +25,14 @@ PolicyKey Key(const Values& values, const std::vector<std::string>& otherTypes =
     return key;
 }
 
+// A key that is there but refused its reader.
+PolicyKey Unreadable() {
+    PolicyKey key;
+    key.present = true;
+    key.unreadable = true;
+    return key;
+}
+
 // A settings file holding `values` in the action's own section.
 KeyReader File(PowerAction action, const Values& values) {
     std::map<std::string, std::string> keys(values.begin(), values.end());
@@ -238,6 +246,11 @@ TEST(PolicyMerge, RegistryStates) {
                                                                                    {"每次开机X分钟关机", "30"}},
          kB, 0},
         {"a state in other letter case", Key({}, {}, {{"每次开机x分钟关机-策略", 0}}), {}, userDaily, kB, 0},
+        // What a key that cannot be read says is unknown: every kind off, as values that do not read.
+        {"the machine's key unreadable", Unreadable(), {}, {}, kO | kD | kW | kM | kB, kO | kD | kW | kM | kB},
+        {"the user's key unreadable beside the machine's Enabled",
+         Key({{"每天定时关机", "21:00"}}, {}, {{"每天定时关机-策略", 1}}), Unreadable(), {{"每天定时关机", "21:00"}},
+         kO | kD | kW | kM | kB, kO | kW | kM | kB},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -307,6 +320,14 @@ TEST(PolicyMerge, AllowCancelWrittenAnotherWay) {
     both.machine.values["允许取消"] = "x";
     both.user.numbers["允许取消"] = 1u;
     EXPECT_FALSE(MergePolicy(PowerAction::Restart, both, File(PowerAction::Restart, {})).userMayCancel);
+    // A key that cannot be read may hold a 0; the machine's readable 1 still comes first.
+    for (const bool machineSays : {false, true}) {
+        SCOPED_TRACE(machineSays ? "the machine's 1, the user's key unreadable" : "the user's key unreadable");
+        ActionPolicy policy;
+        if (machineSays) policy.machine = Key({}, {}, {{"允许取消", 1u}});
+        policy.user = Unreadable();
+        EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel, machineSays);
+    }
 }
 
 }  // namespace

@@ -205,5 +205,44 @@ TEST_F(PolicyReader, ReadAndMerged) {
     EXPECT_TRUE(merged.userMayCancel);
 }
 
+// Gives everyone just `access` to the user's policy key of the action.
+bool SetUserKeyAccess(PowerAction action, DWORD access) {
+    UniqueRegKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(PolicyKeyPath(action)).c_str(), 0, WRITE_DAC, key.put()) != ERROR_SUCCESS) {
+        return false;
+    }
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+    std::vector<BYTE> aclBytes(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(everyone));
+    PACL acl = reinterpret_cast<PACL>(aclBytes.data());
+    SECURITY_DESCRIPTOR sd{};
+    const bool set = InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) &&
+                     InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION) &&
+                     AddAccessAllowedAce(acl, ACL_REVISION, access, everyone) &&
+                     SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE) &&
+                     RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &sd) == ERROR_SUCCESS;
+    FreeSid(everyone);
+    return set;
+}
+
+// A key that is there but refuses its reader (an access list) holds what nobody can tell: not "not
+// configured", but every schedule of it off and no cancel, as values that do not read.
+TEST_F(PolicyReader, AKeyThatRefusesItsReader) {
+    Write(HKEY_CURRENT_USER, KEY_WOW64_64KEY, PowerAction::Restart, kAllowCancelValueName, REG_DWORD, Dword(0));
+    ASSERT_TRUE(SetUserKeyAccess(PowerAction::Restart, DELETE | WRITE_DAC));
+    const ActionPolicy policy = ReadActionPolicy(PowerAction::Restart);
+    // Open again before anything can fail, so the fixture can delete it.
+    ASSERT_TRUE(SetUserKeyAccess(PowerAction::Restart, KEY_ALL_ACCESS));
+    EXPECT_TRUE(policy.user.present);
+    EXPECT_TRUE(policy.user.unreadable);
+    const EffectiveSchedules merged = MergePolicy(PowerAction::Restart, policy, [](const std::string&, const std::string& key) {
+        return std::string(key == "每天定时重启" ? "07:30" : "");
+    });
+    EXPECT_EQ(merged.set.DailyTime, "");
+    EXPECT_TRUE(merged.invalid[static_cast<int>(ScheduleKind::Daily)]);
+    EXPECT_FALSE(merged.userMayCancel);
+}
+
 }  // namespace
 }  // namespace ts
