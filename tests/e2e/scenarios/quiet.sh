@@ -47,8 +47,14 @@ test_clock_runs_every_second_while_shown() {
     tray_click 1
     drv visible "$MAIN" 5000 || fail "the icon did not show the window"
     sleep 0.5
-    local shown now
-    shown=$(day_seconds "$(drv text "$MAIN" 1002)")
-    now=$(day_seconds "$(date +%H:%M:%S)")
-    [ $(((now - shown + 86400) % 86400)) -le 1 ] || fail "shown again, the clock read $(drv text "$MAIN" 1002) at $(date +%T)"
+    local before shown after behind
+    before=$(date +%s)
+    shown=$(drv text "$MAIN" 1002)
+    after=$(date +%s)
+    # The shown clock ticks once a second from whenever it started, so it may stand a tick and a second
+    # behind the moment the read began, and ahead of it by what the read took; left as it was while
+    # hidden, it would be three seconds behind or more.
+    behind=$((($(day_seconds "$(date -d "@$before" +%T)") - $(day_seconds "$shown") + 86400) % 86400))
+    [ "$behind" -le 2 ] || [ $((86400 - behind)) -le $((after - before)) ] ||
+        fail "shown again, the clock read $shown between $(date -d "@$before" +%T) and $(date -d "@$after" +%T)"
 }
