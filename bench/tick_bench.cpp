@@ -1,7 +1,6 @@
-// One tick's pure work: the two label texts, the keys and all ten tests, with every schedule
-// of both sets on and none matching, so no test stops the run early. BM_Tick is the check alone,
-// as it was before the notice; BM_TickWithNotice the whole tick now: the check, then the next
-// request of both actions for the notice.
+// One tick's pure work, as the program does it every second: the clock texts and the scheduler's tick
+// (the announced request's state, and the next request of every action for the notice), with every
+// schedule of both actions on and none due, so nothing is announced and every kind is looked at.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -57,33 +56,25 @@ void RunTicks(benchmark::State& state, Tick tick) {
 }
 
 void BM_Tick(benchmark::State& state) {
-    RunTicks(state, [](const ts::LocalDateTime& now, std::uint64_t uptimeMs, const ts::ScheduleSet& shutdown,
-                       const ts::ScheduleSet& restart) {
-        ts::ClockLabels labels = ts::FormatClockLabels(now);
-        ts::ScheduleMatch match = ts::CheckTick(labels, uptimeMs, shutdown, restart);
-        benchmark::DoNotOptimize(labels);
-        benchmark::DoNotOptimize(match);
-    });
-}
-BENCHMARK(BM_Tick);
-
-void BM_TickWithNotice(benchmark::State& state) {
     // The program hands the sets over once per load, not per tick.
     ts::Scheduler scheduler;
-    scheduler.SetSchedules({AllOn("周五"), 0}, {AllOn("周一"), 0});
+    scheduler.SetSchedules({ts::ActionSchedules{AllOn("周五"), 0}, ts::ActionSchedules{AllOn("周一"), 0}});
     RunTicks(state, [&scheduler](const ts::LocalDateTime& now, std::uint64_t uptimeMs, const ts::ScheduleSet&,
                                  const ts::ScheduleSet&) {
         ts::ClockLabels labels = ts::FormatClockLabels(now);
         ts::Clocks clocks;
         clocks.now = now;
-        clocks.tickMs = uptimeMs;
-        clocks.awakeMs = uptimeMs;
+        // A second a tick, as in the program: no gap withdraws anything.
+        static std::uint64_t tickMs = uptimeMs;
+        tickMs += 1000;
+        clocks.tickMs = tickMs;
+        clocks.awakeMs = tickMs;
         clocks.running = ts::RunningTime{uptimeMs, 0};
         ts::TickDecision decision = scheduler.Tick(clocks);
         benchmark::DoNotOptimize(labels);
         benchmark::DoNotOptimize(decision);
     });
 }
-BENCHMARK(BM_TickWithNotice);
+BENCHMARK(BM_Tick);
 
 }  // namespace

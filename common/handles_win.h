@@ -40,10 +40,6 @@ struct KernelHandleTraits {
     static HANDLE Invalid() { return nullptr; }
     static void Close(HANDLE h) { CloseHandle(h); }
 };
-struct GdiObjectTraits {
-    static HGDIOBJ Invalid() { return nullptr; }
-    static void Close(HGDIOBJ h) { DeleteObject(h); }
-};
 struct FontTraits {
     static HFONT Invalid() { return nullptr; }
     static void Close(HFONT h) { DeleteObject(h); }
@@ -56,15 +52,10 @@ struct BitmapTraits {
     static HBITMAP Invalid() { return nullptr; }
     static void Close(HBITMAP h) { DeleteObject(h); }
 };
-struct IconTraits {
-    static HICON Invalid() { return nullptr; }
-    static void Close(HICON h) { DestroyIcon(h); }
-};
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 using UniqueFont = UniqueHandle<HFONT, FontTraits>;
 using UniqueBrush = UniqueHandle<HBRUSH, BrushTraits>;
 using UniqueBitmap = UniqueHandle<HBITMAP, BitmapTraits>;
-using UniqueIcon = UniqueHandle<HICON, IconTraits>;
 
 }  // namespace ts

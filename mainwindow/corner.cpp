@@ -12,4 +12,8 @@ Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int
     return Box{left, top, left + width, top + height};
 }
 
+bool Overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 }  // namespace ts

@@ -15,4 +15,7 @@ struct Box {
 // `keepClear` beside it free, where the system shows its own notices and would cover the window's buttons.
 Box CornerBeside(const Box& monitor, const Box& work, int width, int height, int margin, int keepClear);
 
+// Whether two boxes share any pixel: a window above the countdown that does covers some of it.
+bool Overlap(const Box& a, const Box& b);
+
 }  // namespace ts

@@ -132,39 +132,60 @@ void CountdownWindow::SetText(int id, const std::string& text) {
     SetDlgItemTextW(hwnd_, id, Widen(text).c_str());
 }
 
-void CountdownWindow::Show(const Request& request, std::int64_t msLeft) {
+void CountdownWindow::Show(const CountdownView& view) {
+    if (!view.request.Valid()) {
+        Close();
+        return;
+    }
+    if (!view.show) {
+        // Set aside with 照常: out of the way, counting on; the icon brings it back.
+        shown_ = view.request;
+        if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+        return;
+    }
     if (!hwnd_ && !Create()) return;
-    if (!request.SameAs(shown_)) {
-        setAside_ = false;
+    const Request& request = view.request;
+    if (request.notice != shown_.notice) {
         SetDlgItemTextW(hwnd_, kIdCountdownCancel, Widen(CancelChoiceText()).c_str());
         SetDlgItemTextW(hwnd_, kIdCountdownPutOff, Widen(PutOffChoiceText()).c_str());
         SetDlgItemTextW(hwnd_, kIdCountdownGoAhead, Widen(GoAheadChoiceText(request)).c_str());
     }
     shown_ = request;
     SetText(kIdCountdownHeadline, CountdownHeadline(request));
-    SetText(kIdCountdownLeft, TimeLeftText(msLeft));
+    SetText(kIdCountdownLeft, TimeLeftText(view.msLeft));
     SetText(kIdCountdownHint, CountdownHint(request));
     // Where an administrator forbids a cancel there is nothing to choose.
     for (int id : kButtonIds) ShowWindow(GetDlgItem(hwnd_, id), request.cancellable ? SW_SHOWNA : SW_HIDE);
-    if (setAside_ || IsWindowVisible(hwnd_)) return;
-    PlaceBesideNotificationArea();
-    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    if (!IsWindowVisible(hwnd_)) {
+        PlaceBesideNotificationArea();
+        ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    } else if (Covered()) {
+        // A window made top-most after it (a game, a presentation) went over it: a minute of notice is
+        // a minute the user can see, so it goes in front again, still without taking the keyboard.
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+bool CountdownWindow::Covered() const {
+    RECT mine;
+    if (!GetWindowRect(hwnd_, &mine)) return false;
+    const Box self{mine.left, mine.top, mine.right, mine.bottom};
+    for (HWND above = GetWindow(hwnd_, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        RECT r;
+        if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
+        if (Overlap(self, Box{r.left, r.top, r.right, r.bottom})) return true;
+    }
+    return false;
 }
 
 void CountdownWindow::Raise() {
-    if (!hwnd_ || !shown_.Valid()) return;
-    setAside_ = false;
-    if (!IsWindowVisible(hwnd_)) {
-        PlaceBesideNotificationArea();
-        ShowWindow(hwnd_, SW_SHOWNA);
-    }
+    if (!hwnd_ || !shown_.Valid() || !IsWindowVisible(hwnd_)) return;
     // The click on the icon or the notice gave this program the right to come to the front.
     SetForegroundWindow(hwnd_);
 }
 
 void CountdownWindow::Close() {
     shown_ = Request{};
-    setAside_ = false;
     for (std::string& t : texts_) t.clear();
     if (hwnd_) DestroyWindow(hwnd_);
 }
@@ -180,7 +201,6 @@ void CountdownWindow::OnCommand(int id) {
         break;
     case kIdCountdownGoAhead:
         // Out of the way; the request goes ahead, and a click on the icon brings the countdown back.
-        setAside_ = true;
         ShowWindow(hwnd_, SW_HIDE);
         host_.CountdownChosen(CountdownChoice::GoAhead, shown);
         break;

@@ -2,6 +2,7 @@
 // notification area, from the notice until the request is made, cancelled, put off or withdrawn. It
 // shows without taking the keyboard focus, so typing in another program never presses its buttons; it
 // does not depend on the system showing notifications (quiet hours, Focus Assist, a full-screen game).
+// It keeps no state of the request: it shows what the scheduler's CountdownView says, every tick.
 #pragma once
 
 #include <windows.h>
@@ -45,12 +46,12 @@ public:
     CountdownWindow(const CountdownWindow&) = delete;
     CountdownWindow& operator=(const CountdownWindow&) = delete;
 
-    // Shows `request` with `msLeft` to go. A request shown anew comes up without activation; one the
-    // user set aside with 照常 stays aside until Raise.
-    void Show(const Request& request, std::int64_t msLeft);
+    // Shows what `view` says: a countdown to show comes up without activation, and is put in front
+    // again whenever another window covers it; one not to show is hidden (set aside) or gone.
+    void Show(const CountdownView& view);
     // In front with the keyboard focus on its first button: a click on the notice or the icon.
     void Raise();
-    // Gone: the request was made, cancelled, put off or withdrawn.
+    // Gone: nothing is announced.
     void Close();
 
     HWND Hwnd() const { return hwnd_; }
@@ -63,6 +64,8 @@ private:
     bool Create();
     void ApplyDpi(UINT dpi);
     void PlaceBesideNotificationArea();
+    // Another window shows over some of it (a top-most window that came later).
+    bool Covered() const;
     void SetText(int id, const std::string& text);
     void OnCommand(int id);
 
@@ -73,8 +76,7 @@ private:
     UINT dpi_ = 96;
     UniqueFont headlineFont_;
     UniqueFont uiFont_;
-    Request shown_;
-    bool setAside_ = false;  // 照常 was pressed for the request shown
+    Request shown_;          // the request the window shows, which its buttons answer
     std::string texts_[3];   // headline, time left, hint, as last set
 };
 

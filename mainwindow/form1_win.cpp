@@ -38,15 +38,6 @@ constexpr int kClientHeightTwips = 5655;
 constexpr COLORREF kClockColor = RGB(0, 0, 255);
 // Posted to tick once the message that asked for it is done (a save, a cancel, the window shown).
 constexpr UINT kTickSoonMessage = WM_APP + 1;
-// After Windows took a request: the time the session's end may take before the program goes on.
-// Windows asks every program within seconds (one that hangs is given 5) and ends the session as soon
-// as all agree; a minute without its end means a program or the user is holding it back, at the
-// screen that lists the programs that block it. Should the user end the session from there later, the
-// program still ends with it.
-constexpr UINT_PTR kSessionEndTimerId = 0x7EA;
-constexpr UINT kSessionEndWaitMs = 60000;
-// How long the window and the tip say that a request did not complete.
-constexpr std::uint64_t kUnfinishedShownMs = 3600000;
 constexpr COLORREF kStatusColor = RGB(192, 0, 0);
 constexpr std::int32_t kClockIntervalMs = 1000;
 // How late a hidden window's tick may come, so the system can wake for it together with others; a
@@ -165,15 +156,13 @@ bool Form1::Create(bool startHidden) {
     AllowMessageFromAnyProcess(hwnd_, reloadMessage_);
 
     // Start-up sequence; the order matters (the logon entry is looked at before the schedules load, and
-    // requests cancelled before a start of the program stay cancelled from its first tick).
+    // requests cancelled or made before a start of the program, by any copy, stay so from its first tick).
     LoadRunAtLogonState();
     ShiJian();
     {
         const Clocks clocks = ClocksNow();
         FillScheduleLists(clocks.now);
-        for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
-            scheduler_.Restore(action, ReadRecord(action), clocks);
-        }
+        SyncRecords(clocks);
     }
     Timer1.OnTimer = [this] { Timer1_Timer(); };
     Timer1.SetInterval(kClockIntervalMs);
@@ -259,10 +248,7 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             ExitProcess(0);
         }
         // Another program or the user refused it.
-        if (powerRequested_) RequestUnfinished(false);
-        return 0;
-    case WM_TIMER:
-        if (wParam == kSessionEndTimerId && powerRequested_) RequestUnfinished(false);
+        if (scheduler_.State() == RequestState::Requested) RequestUnfinished(RequestOutcome::Refused);
         return 0;
     case WM_ERASEBKGND: {
         RECT rc;
@@ -390,8 +376,10 @@ void Form1::ShiJian() {
     ShutdownSchedule = shutdown.set;
     RestartSchedule = restart.set;
     // A put-off whose schedule is gone goes with it, in the record too.
-    if (scheduler_.SetSchedules({ShutdownSchedule, LockedKinds(shutdown)}, {RestartSchedule, LockedKinds(restart)})) {
-        RememberRecords();
+    if (scheduler_.SetSchedules({ActionSchedules{ShutdownSchedule, LockedKinds(shutdown)},
+                                 ActionSchedules{RestartSchedule, LockedKinds(restart)}}) &&
+        started_) {
+        SyncRecords(ClocksNow());
     }
 }
 
@@ -467,8 +455,12 @@ void Form1::OnCommand(int id, int code) {
 
 void Form1::OnTrayCallback(LPARAM event) {
     // A click on the notice or on the icon while a request is announced: its countdown in front, with the
-    // keyboard on its first button. (The tray's procedure has already brought the main window back.)
-    if (event == NIN_BALLOONUSERCLICK || event == WM_LBUTTONUP || event == WM_RBUTTONUP) countdown_.Raise();
+    // keyboard on its first button, also after 照常. (The tray's procedure has already brought the main
+    // window back.)
+    if (event != NIN_BALLOONUSERCLICK && event != WM_LBUTTONUP && event != WM_RBUTTONUP) return;
+    scheduler_.BringBack();
+    UpdateCountdown(ClocksNow());
+    countdown_.Raise();
 }
 
 void Form1::OnSecondStart() {
@@ -493,22 +485,31 @@ void Form1::OnPowerBroadcast(WPARAM event) {
     // the timer slept through whatever it was aimed at.
     resumeTickMs_ = GetTickCount64();
     scheduler_.Woke();
+    UpdateCountdown(ClocksNow());
     TickSoon();
 }
 
 void Form1::CountdownChosen(CountdownChoice choice, const Request& shown) {
-    if (powerRequested_ || choice == CountdownChoice::GoAhead) return;
     const Clocks clocks = ClocksNow();
-    const bool done = choice == CountdownChoice::PutOff ? scheduler_.PutOff(shown, clocks)
-                                                        : scheduler_.Cancel(shown, clocks);
-    if (done) RememberRecords();
+    bool done = false;
+    switch (choice) {
+    case CountdownChoice::GoAhead:
+        scheduler_.SetAside(shown);
+        break;
+    case CountdownChoice::PutOff:
+        done = scheduler_.PutOff(shown, clocks);
+        break;
+    case CountdownChoice::Cancel:
+        done = scheduler_.Cancel(shown, clocks);
+        break;
+    }
+    if (done) SyncRecords(clocks);
+    UpdateCountdown(clocks);
     // Another request due in the same minute is announced at once; a refused one shows again.
     TickSoon();
 }
 
-void Form1::RememberRecords() {
-    for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) WriteRecord(scheduler_, action);
-}
+bool Form1::SyncRecords(const Clocks& clocks) { return ts::SyncRecords(scheduler_, clocks); }
 
 void Form1::TickSoon() {
     tipMinute_ = -1;
@@ -576,39 +577,32 @@ void Form1::Timer1_Timer() {
         show(label2_, labels.time.View());
     }
 
-    // A failure message of power control keeps ticks coming; they must not ask a second time.
-    if (powerRequested_) return;
-    const TickDecision decision = scheduler_.Tick(clocks);
-    if (decision.recordChanged) RememberRecords();
+    // While a countdown runs, another copy of the user's (another session) may cancel or make its request:
+    // its word is read before this one decides.
+    const RequestState state = scheduler_.State();
+    const bool recordRead = (state != RequestState::Shown && state != RequestState::SetAside) || SyncRecords(clocks);
+    const TickDecision decision = scheduler_.Tick(clocks, recordRead);
+    // A request made is kept as made before Windows is asked for it: a Windows back inside the minute
+    // does not make it again.
+    if (decision.recordChanged) SyncRecords(clocks);
     // The balloon is a second sign; the countdown is the one that always shows. Without a
     // notification area the balloon does not show at all.
     if (decision.notice.Valid()) ShowTrayBalloon(kProductName, NoticeText(decision.notice));
-    if (decision.fire) {
-        countdown_.Close();
-        RequestPower(decision.fire->action);
-        return;
-    }
     UpdateCountdown(clocks);
+    if (decision.fire) RequestPower(decision.fire->action);
     UpdateTip(clocks);
     RefreshListMarks(clocks.now);
     AimTimer(clocks);
 }
 
-void Form1::UpdateCountdown(const Clocks& clocks) {
-    const Request& announced = scheduler_.Announced();
-    if (announced.Valid()) {
-        countdown_.Show(announced, scheduler_.MsUntilMade(clocks));
-    } else {
-        countdown_.Close();
-    }
-}
+void Form1::UpdateCountdown(const Clocks& clocks) { countdown_.Show(scheduler_.Countdown(clocks)); }
 
 void Form1::UpdateTip(const Clocks& clocks) {
     // What the tip names changes at most once a minute, unless something it depends on changed.
     const std::int64_t minute = MinuteIndex(clocks.now);
     if (minute == tipMinute_) return;
     tipMinute_ = minute;
-    if (!unfinished_.empty() && clocks.tickMs >= unfinishedUntilMs_) ShowStatus(std::string());
+    ShowStatus(clocks);
     std::string tip = TipText(scheduler_.Next(clocks), clocks.now, unfinished_);
     if (tip == tip_) return;
     tip_ = std::move(tip);
@@ -635,33 +629,25 @@ void Form1::AimTimer(const Clocks& clocks) {
 }
 
 void Form1::RequestPower(PowerAction action) {
-    powerRequested_ = true;
-    requested_ = action;
-    ShowStatus(std::string());
     if (!shutdown_) shutdown_ = std::make_unique<clsShutdown>();
-    // A step that fails has said why in its message by the time this returns.
-    if (!shutdown_->ShutDownNTbasedWindows(Info(action).shutDownMode)) {
-        RequestUnfinished(true);
-        return;
-    }
-    SetTimer(hwnd_, kSessionEndTimerId, kSessionEndWaitMs, nullptr);
+    // A step that fails says why in a message of its own, which holds up nothing: the schedules go on
+    // while it waits for its 确定.
+    if (!shutdown_->ShutDownNTbasedWindows(Info(action).shutDownMode)) RequestUnfinished(RequestOutcome::Failed);
 }
 
-void Form1::RequestUnfinished(bool notTaken) {
-    KillTimer(hwnd_, kSessionEndTimerId);
-    powerRequested_ = false;
-    unfinishedUntilMs_ = GetTickCount64() + kUnfinishedShownMs;
-    ShowStatus(UnfinishedText(requested_, notTaken));
+void Form1::RequestUnfinished(RequestOutcome outcome) {
+    scheduler_.Ended(outcome, ClocksNow());
     // The request counts as made; the schedules go on from here.
     TickSoon();
 }
 
-void Form1::ShowStatus(const std::string& text) {
+void Form1::ShowStatus(const Clocks& clocks) {
+    const std::optional<Unfinished> unfinished = scheduler_.UnfinishedNow(clocks);
+    std::string text = unfinished ? UnfinishedText(unfinished->action, unfinished->notTaken) : std::string();
     if (text == unfinished_) return;
-    unfinished_ = text;
-    SetWindowTextW(status_, Widen(text).c_str());
-    ShowWindow(status_, text.empty() ? SW_HIDE : SW_SHOWNA);
-    tipMinute_ = -1;
+    unfinished_ = std::move(text);
+    SetWindowTextW(status_, Widen(unfinished_).c_str());
+    ShowWindow(status_, unfinished_.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
 }  // namespace ts

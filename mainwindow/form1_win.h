@@ -73,14 +73,16 @@ private:
     bool ClockShowing() const;
     Clocks ClocksAt(const SYSTEMTIME& local) const;
     Clocks ClocksNow() const;
-    void RememberRecords();
+    // The user's record of requests as every copy of the program keeps it, merged with this one's and
+    // written back; false where it could not be read.
+    bool SyncRecords(const Clocks& clocks);
     void UpdateCountdown(const Clocks& clocks);
     void UpdateTip(const Clocks& clocks);
     void AimTimer(const Clocks& clocks);
     void RequestPower(PowerAction action);
     // The request did not end the session: the program goes on, and says so for an hour.
-    void RequestUnfinished(bool notTaken);
-    void ShowStatus(const std::string& text);
+    void RequestUnfinished(RequestOutcome outcome);
+    void ShowStatus(const Clocks& clocks);
     void LoadRunAtLogonState();
     void Check1_Click();
     HBRUSH OnCtlColor(HDC dc, HWND control);
@@ -121,12 +123,9 @@ private:
     ScheduleSet ShutdownSchedule;
     ScheduleSet RestartSchedule;
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
-    // A request is out and the program waits for the session's end: nothing else is asked or made.
-    bool powerRequested_ = false;
-    PowerAction requested_ = PowerAction::Shutdown;
-    std::string unfinished_;             // "关机未完成：…", shown in the window and the tip
-    std::uint64_t unfinishedUntilMs_ = 0;  // tick count when it goes
+    // Every request's life, from its notice to its end: the window shows what it says.
     Scheduler scheduler_;
+    std::string unfinished_;             // "关机未完成：…" as shown in the window and the tip
     CountdownWindow countdown_{instance_, *this};
     bool started_ = false;         // the start-up sequence is done: ticks may decide
     bool aimed_ = false;           // the timer is aimed at the next moment that matters, not every second

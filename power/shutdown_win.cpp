@@ -1,8 +1,23 @@
 #include "power/shutdown_win.h"
 
+#include <string>
+
 namespace ts {
 
 namespace {
+
+struct AsideMessage {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+
+DWORD WINAPI ShowAside(void* parameter) {
+    AsideMessage* message = static_cast<AsideMessage*>(parameter);
+    MessageBoxW(nullptr, message->text.c_str(), message->caption.c_str(), message->type);
+    delete message;
+    return 0;
+}
 
 constexpr wchar_t kTitle[] = L"定时关机";
 constexpr std::uint32_t kPrivilegedBits = EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF;
@@ -23,6 +38,17 @@ private:
 };
 
 }  // namespace
+
+int WINAPI MessageBoxAside(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    AsideMessage* message = new AsideMessage{text, caption, type | MB_SETFOREGROUND};
+    HANDLE thread = CreateThread(nullptr, 0, &ShowAside, message, 0, nullptr);
+    if (!thread) {
+        delete message;
+        return 0;
+    }
+    CloseHandle(thread);
+    return IDOK;
+}
 
 void clsShutdown::Tell(const std::wstring& chinese, const wchar_t* german) {
     const std::wstring text = chinese + L"\n\n" + german;

@@ -8,6 +8,10 @@
 
 namespace ts {
 
+// A message box that holds up nothing: shown by a thread of its own, so the schedules go on while it
+// waits for its 确定. Returns at once (IDOK), or 0 where the message could not be shown.
+int WINAPI MessageBoxAside(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
 // The Win32 calls power control makes; tests replace them to force failures.
 struct PowerApi {
     BOOL(WINAPI* openProcessToken)(HANDLE, DWORD, PHANDLE) = &OpenProcessToken;
@@ -16,7 +20,7 @@ struct PowerApi {
         &AdjustTokenPrivileges;
     BOOL(WINAPI* exitWindowsEx)(UINT, DWORD) = &ExitWindowsEx;
     BOOL(WINAPI* closeHandle)(HANDLE) = &CloseHandle;
-    int(WINAPI* messageBox)(HWND, LPCWSTR, LPCWSTR, UINT) = &MessageBoxW;
+    int(WINAPI* messageBox)(HWND, LPCWSTR, LPCWSTR, UINT) = &MessageBoxAside;
 };
 
 // What the event log records as the reason (event 1074 of User32 in the System log): a planned

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/named_lock_win.h"
 #include "common/wide_win.h"
 #include "registry/reg_win.h"
 
@@ -9,7 +10,15 @@ namespace ts {
 
 namespace {
 
+// Copies of the user's program wait this long for each other's read-merge-write, which takes
+// milliseconds; a copy that hangs holding it costs the others a tick, never a record.
+constexpr DWORD kLockWaitMs = 2000;
+
 std::string ValueName(PowerAction action) { return Info(action).section; }
+
+std::int64_t LocalMs(const Clocks& c) {
+    return (MinuteIndex(c.now) * 60 + c.now.second) * 1000 + c.millisecond;
+}
 
 // A key that lasts across a logoff. An earlier version made the key above it volatile, and a volatile
 // key takes no lasting child: that key held nothing but those cancels, so it goes, and is made anew.
@@ -27,10 +36,28 @@ bool OpenLastingKey(UniqueRegKey& key) {
     return status == ERROR_SUCCESS;
 }
 
-}  // namespace
+// The text kept for the action: true with "" where there is no key or value, false where the registry
+// would not say.
+bool ReadText(PowerAction action, std::string& text, DWORD& type) {
+    text.clear();
+    type = REG_NONE;
+    UniqueRegKey key;
+    const LSTATUS opened = RegOpenKeyExW(kRecordRootKey, Widen(kRecordSubkey).c_str(), 0, KEY_QUERY_VALUE, key.put());
+    if (opened == ERROR_FILE_NOT_FOUND) return true;
+    if (opened != ERROR_SUCCESS) return false;
+    std::vector<BYTE> data;
+    const LSTATUS read = QueryRegValue(key.get(), Widen(ValueName(action)), type, data);
+    if (read == ERROR_FILE_NOT_FOUND) return true;
+    if (read != ERROR_SUCCESS) return false;
+    if (type == REG_SZ) {
+        std::wstring wide(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
+        while (!wide.empty() && wide.back() == L'\0') wide.pop_back();
+        text = Narrow(wide);
+    }
+    return true;
+}
 
-bool WriteRecord(const Scheduler& scheduler, PowerAction action) {
-    const std::string text = RecordText(scheduler.Record(action));
+bool WriteText(PowerAction action, const std::string& text) {
     if (text.empty()) {
         DeleteRegValue(kRecordRootKey, kRecordSubkey, ValueName(action));
         return true;
@@ -43,11 +70,41 @@ bool WriteRecord(const Scheduler& scheduler, PowerAction action) {
                           static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-ActionRecord ReadRecord(PowerAction action) {
+ActionRecord RecordOf(const std::string& text, DWORD type, const Clocks& clocks) {
+    if (type != REG_SZ || text.empty()) return ActionRecord{};
+    return ParseRecord(text, LocalMs(clocks), clocks.tickMs).value_or(ActionRecord{});
+}
+
+}  // namespace
+
+bool SyncRecords(Scheduler& scheduler, const Clocks& clocks) {
+    static const std::wstring lockName = L"TimedShutdown.Record." + UserSidText();
+    const NamedLock lock(lockName, kLockWaitMs);
+    if (!lock.Held()) return false;
+    bool complete = true;
+    for (PowerAction action : kPowerActionsInOrder) {
+        std::string text;
+        DWORD type = REG_NONE;
+        // What cannot be read is not written over: another copy's word may be in it.
+        if (!ReadText(action, text, type)) {
+            complete = false;
+            continue;
+        }
+        const ActionRecord kept = RecordOf(text, type, clocks);
+        scheduler.Merge(action, kept, clocks);
+        const std::string now = RecordText(scheduler.Record(action));
+        if (type == REG_SZ && now == text) continue;
+        if (type != REG_SZ && now.empty() && text.empty() && type == REG_NONE) continue;
+        complete &= WriteText(action, now);
+    }
+    return complete;
+}
+
+ActionRecord ReadRecord(PowerAction action, const Clocks& clocks) {
+    std::string text;
     DWORD type = REG_NONE;
-    const std::string text = ReadRegValue(kRecordRootKey, kRecordSubkey, ValueName(action), type);
-    if (type != REG_SZ) return ActionRecord{};
-    return ParseRecord(text).value_or(ActionRecord{});
+    if (!ReadText(action, text, type)) return ActionRecord{};
+    return RecordOf(text, type, clocks);
 }
 
 }  // namespace ts

@@ -1,6 +1,7 @@
-// What the user said about requests (cancels and put-offs), kept in the user's registry: a logoff, a
-// restart of the program and a clock change do not lose it. Each action's record is one REG_SZ value
-// in its own key, in the scheduler's text form; the scheduler decides what is still of this time.
+// The user's lasting record of requests (cancels, put-offs, requests made), kept in the user's registry:
+// a logoff, a restart of the program or of Windows and a clock change do not lose it. Each action's record
+// is one REG_SZ value in its own key, in the text form of schedule/request_record.h. Every copy of the
+// program the user runs (one per session) shares it: each reads it and merges before it writes.
 #pragma once
 
 #include <windows.h>
@@ -14,12 +15,13 @@ inline constexpr char kRecordSubkey[] = "Software\\松汐定时关机\\取消与
 // An earlier version kept its cancels in this key, volatile: dropped at logoff.
 inline constexpr char kEarlierRecordSubkey[] = "Software\\松汐定时关机";
 
-// Writes the action's record as the scheduler holds it now; an empty record deletes the value.
-// False where the registry refused it.
-bool WriteRecord(const Scheduler& scheduler, PowerAction action);
+// Under the user's lock: every action's record as kept goes into the scheduler (what another copy said
+// or made since), and what the scheduler then holds is written back where it differs. False where the
+// lock or a record could not be had, so what another copy said may be missing; a record the program did
+// not write (another type, other text) reads as nothing kept and is written over.
+bool SyncRecords(Scheduler& scheduler, const Clocks& clocks);
 
-// The action's record as kept; empty where there is none or it does not read (a value of another
-// type, or text the program did not write).
-ActionRecord ReadRecord(PowerAction action);
+// The action's record as kept; empty where there is none or it does not read.
+ActionRecord ReadRecord(PowerAction action, const Clocks& clocks);
 
 }  // namespace ts

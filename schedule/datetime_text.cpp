@@ -209,30 +209,6 @@ void KeyText::AppendDigits(int value, int width) {
     while (n > 0) Append(digits[--n]);
 }
 
-bool AppendDateKey(std::string_view stored, KeyText& out) {
-    CalendarDate d;
-    if (!ReadDate(stored, d)) return false;
-    out.AppendDigits(d.year, 4);
-    out.AppendDigits(d.month, 2);
-    out.AppendDigits(d.day, 2);
-    return true;
-}
-
-bool AppendTimeKey(std::string_view stored, KeyText& out) {
-    TimeOfDay t;
-    if (!ReadTime(stored, t)) return false;
-    out.AppendDigits(t.hour, 2);
-    out.AppendDigits(t.minute, 2);
-    return true;
-}
-
-bool AppendDayKey(std::string_view stored, KeyText& out) {
-    CalendarDate d;
-    if (!ReadDate(stored, d)) return false;
-    out.AppendDigits(d.day, 1);
-    return true;
-}
-
 std::string DateText(const CalendarDate& d) {
     KeyText k;
     k.AppendDigits(d.year, 4);

@@ -1,5 +1,5 @@
-// Reading stored date and time texts and writing them in the list and comparison forms.
-// Pure: no <windows.h>. The key writers never allocate; the tick runs them every second.
+// Reading stored date and time texts and writing them in the forms the file and the lists use.
+// Pure: no <windows.h>.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +31,8 @@ bool ReadTime(std::string_view text, TimeOfDay& out);
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);  // 0 for a month outside 1..12
 
-// Short text on the stack for comparison keys: the longest key is a 32-bit number and a
-// four-digit time. Appending past the capacity is dropped, never written out of bounds.
+// Short text on the stack, for texts written every second (the clock): nothing allocated. Appending
+// past the capacity is dropped, never written out of bounds.
 class KeyText {
 public:
     static constexpr std::size_t kCapacity = 32;
@@ -51,12 +51,6 @@ private:
     char text_[kCapacity];
     std::size_t size_ = 0;
 };
-
-// Comparison keys of stored texts: "yyyymmdd", "hhmm" and "d". Empty or unreadable text
-// appends nothing and returns false.
-bool AppendDateKey(std::string_view stored, KeyText& out);
-bool AppendTimeKey(std::string_view stored, KeyText& out);
-bool AppendDayKey(std::string_view stored, KeyText& out);
 
 // "yyyy-mm-dd" and "hh:mm" (the seconds left out): the forms the program stores and lists.
 std::string DateText(const CalendarDate& date);

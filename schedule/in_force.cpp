@@ -4,8 +4,8 @@
 
 namespace ts {
 
-// The tick compares keys made by the same readers (AppendDateKey, AppendTimeKey): a side that does
-// not read gives no key, and a weekday or day of the month outside the calendar never meets one.
+// A side that does not read is not in force, and a weekday or day of the month outside the calendar
+// never meets one.
 SchedulesInForce ReadInForce(const ScheduleSet& set) {
     SchedulesInForce s;
     s.once = ReadDate(set.OnceDate, s.onceDate) && ReadTime(set.OnceTime, s.onceTime);

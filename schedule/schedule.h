@@ -8,6 +8,9 @@
 namespace ts {
 
 enum class PowerAction { Shutdown, Restart };
+constexpr int kPowerActions = 2;
+// Every action, in the order two requests due in one moment are made.
+constexpr PowerAction kPowerActionsInOrder[kPowerActions] = {PowerAction::Shutdown, PowerAction::Restart};
 
 // The five kinds of schedule of each action, in the order the tick tests them and the lists show them.
 enum class ScheduleKind { Once, Daily, Weekly, Monthly, Boot };

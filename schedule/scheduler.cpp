@@ -1,7 +1,6 @@
 #include "schedule/scheduler.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace ts {
@@ -19,21 +18,19 @@ constexpr std::int64_t kStepBackSlackMs = 5000;
 // Time asleep between two ticks beyond this (the tick count ran on while the awake count stood): the
 // notice was up while nobody could see it. The two counts step apart by milliseconds, never seconds.
 constexpr std::int64_t kSleepGapMs = 2000;
-// How long a cancelled or made minute is kept: a day, and an hour for the clock going back at the end of
-// daylight saving time.
-constexpr std::int64_t kKeepMinutes = 25 * 60;
+// While a request is announced a tick comes every second. Two ticks further apart than this mean the
+// countdown stood still where the user looked at it (the process was stopped, its loop hung, the
+// computer slept with no word of it): the notice is withdrawn and a whole minute starts again. It fails
+// toward waiting; against it stands only a machine so loaded that the program's timer is late by
+// seconds, which then shows the user a countdown that starts again instead of one that jumps.
+constexpr std::int64_t kTickGapMs = 5000;
+// A cancelled or made minute is also kept while the wall clock is within this of it.
+constexpr std::int64_t kKeepMinutes = kKeepMs / kMinuteMs;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 constexpr unsigned kBootBit = KindBit(ScheduleKind::Boot);
+constexpr unsigned kClockBits = kAllKindBits & ~kBootBit;
 constexpr ScheduleKind kClockKinds[] = {ScheduleKind::Once, ScheduleKind::Daily, ScheduleKind::Weekly,
                                         ScheduleKind::Monthly};
-
-bool Contains(const std::vector<std::int64_t>& minutes, std::int64_t minute) {
-    return std::find(minutes.begin(), minutes.end(), minute) != minutes.end();
-}
-
-void AddOnce(std::vector<std::int64_t>& minutes, std::int64_t minute) {
-    if (!Contains(minutes, minute)) minutes.push_back(minute);
-}
 
 // Removes what `drop` says; true when there was any.
 template <typename T, typename Pred>
@@ -42,13 +39,6 @@ bool EraseIf(std::vector<T>& items, Pred drop) {
     const bool dropped = end != items.end();
     items.erase(end, items.end());
     return dropped;
-}
-
-const HeldRequest* HeldAt(const ActionRecord& record, std::int64_t minute) {
-    for (const HeldRequest& h : record.held) {
-        if (h.minute == minute) return &h;
-    }
-    return nullptr;
 }
 
 // The local wall clock in milliseconds, on the scale of MinuteIndex.
@@ -84,11 +74,14 @@ bool KindMakes(const SchedulesInForce& f, ScheduleKind kind, std::int64_t minute
 struct Earliest {
     std::int64_t minute = kNone;
     unsigned kinds = 0;
-    void Consider(std::int64_t m, unsigned kind) {
+    std::int64_t heldMinute = 0;
+    void Consider(std::int64_t m, unsigned kind, std::int64_t held = 0) {
         if (m < minute) {
             minute = m;
             kinds = kind;
+            heldMinute = held;
         } else if (m == minute && m != kNone) {
+            if ((kind & kHeldBit) && !(kinds & kHeldBit)) heldMinute = held;
             kinds |= kind;
         }
     }
@@ -101,51 +94,14 @@ std::int64_t LookAheadEnd(const LocalDateTime& now) {
     return (DayNumber(year, now.month, day) + 1) * kMinutesPerDay + now.hour * 60 + now.minute;
 }
 
-bool SameBoot(const std::optional<BootSkip>& skip, std::int32_t bootMinutes, const RunningTime& running) {
-    return skip && skip->bootMinutes == bootMinutes && SameStartOfSystem(skip->switchedOnTickMs, running.switchedOnTickMs);
+bool OfThisStart(const BootSkip& skip, const RunningTime& running) {
+    return SameStartOfSystem(skip.switchedOnTickMs, running.switchedOnTickMs);
 }
 
-// Whether a minutes-after-start value still makes a request in this start of the system: not made yet,
-// and not cancelled where the user may cancel it.
-bool BootOpen(const std::optional<BootSkip>& made, const std::optional<BootSkip>& cancelled, unsigned locked,
-              std::int32_t bootMinutes, const RunningTime& running) {
-    return !SameBoot(made, bootMinutes, running) &&
-           ((locked & kBootBit) || !SameBoot(cancelled, bootMinutes, running));
-}
-
-bool OfThisStart(const std::optional<BootSkip>& skip, const RunningTime& running) {
-    return !skip || SameStartOfSystem(skip->switchedOnTickMs, running.switchedOnTickMs);
-}
-
-}  // namespace
-
-bool ActionRecord::operator==(const ActionRecord& o) const {
-    auto sameBoot = [](const BootSkip& a, const BootSkip& b) {
-        return a.bootMinutes == b.bootMinutes && a.switchedOnTickMs == b.switchedOnTickMs;
-    };
-    if (cancelledMinutes != o.cancelledMinutes || cancelledBoot.has_value() != o.cancelledBoot.has_value() ||
-        held.size() != o.held.size()) {
-        return false;
-    }
-    if (cancelledBoot && !sameBoot(*cancelledBoot, *o.cancelledBoot)) return false;
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        const HeldRequest& a = held[i];
-        const HeldRequest& b = o.held[i];
-        if (a.minute != b.minute || a.origin.minute != b.origin.minute || a.origin.kinds != b.origin.kinds ||
-            !sameBoot(a.origin.boot, b.origin.boot)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-namespace {
-
-// Whether the user's word or an earlier request covers `kind` at `minute`: a request made already
-// always; a cancel or a put-off only where no administrator forbids it, whatever the record says.
-bool Covered(const std::vector<std::int64_t>& made, const std::vector<std::int64_t>& cancelled, unsigned locked,
-             std::int64_t minute, unsigned kind) {
-    return Contains(made, minute) || ((kind & locked) == 0 && Contains(cancelled, minute));
+bool SameBoot(const std::vector<BootSkip>& skips, std::int32_t bootMinutes, const RunningTime& running) {
+    return std::any_of(skips.begin(), skips.end(), [&](const BootSkip& s) {
+        return s.bootMinutes == bootMinutes && OfThisStart(s, running);
+    });
 }
 
 // Whether the schedules would still have made the request a put-off came from: any clock kind at its
@@ -157,21 +113,69 @@ bool OriginMade(const SchedulesInForce& f, const ScheduleSet& set, const Origin&
     return (origin.kinds & kBootBit) && f.boot && set.BootMinutes == origin.boot.bootMinutes;
 }
 
+const HeldRequest* HeldNamed(const ActionRecord& record, std::int64_t minute) {
+    for (const HeldRequest& h : record.held) {
+        if (h.minute == minute) return &h;
+    }
+    return nullptr;
+}
+
+void Keep(std::vector<KeptMinute>& kept, std::int64_t minute, std::uint64_t tickMs) {
+    if (!HasMinute(kept, minute)) kept.push_back(KeptMinute{minute, Stamp{kKeepMs, tickMs}});
+}
+
+// Beyond kMaxKept, those with the least time left go first.
+template <typename T, typename Left>
+bool KeepAtMost(std::vector<T>& items, Left left) {
+    bool dropped = false;
+    while (items.size() > kMaxKept) {
+        items.erase(std::min_element(items.begin(), items.end(),
+                                     [&left](const T& a, const T& b) { return left(a) < left(b); }));
+        dropped = true;
+    }
+    return dropped;
+}
+
 }  // namespace
 
-bool Scheduler::SetSchedules(const ActionSchedules& shutdown, const ActionSchedules& restart) {
-    shutdown_.schedules = shutdown;
-    shutdown_.inForce = ReadInForce(shutdown.set);
-    restart_.schedules = restart;
-    restart_.inForce = ReadInForce(restart.set);
+bool Scheduler::SetSchedules(const std::array<ActionSchedules, kPowerActions>& actions) {
     bool changed = false;
-    for (ActionState* s : {&shutdown_, &restart_}) {
-        changed |= EraseIf(s->record.held, [s](const HeldRequest& h) {
-            return !OriginMade(s->inForce, s->schedules.set, h.origin);
+    for (int i = 0; i < kPowerActions; ++i) {
+        ActionState& s = actions_[i];
+        s.schedules = actions[i];
+        s.inForce = ReadInForce(s.schedules.set);
+        changed |= EraseIf(s.record.held, [&s](const HeldRequest& h) {
+            return !OriginMade(s.inForce, s.schedules.set, h.origin);
         });
     }
     return changed;
 }
+
+bool Scheduler::UsesRunningTime() const {
+    return std::any_of(actions_.begin(), actions_.end(),
+                       [](const ActionState& s) { return s.schedules.set.BootMinutes > 0; });
+}
+
+namespace {
+
+// Whether the user's word or an earlier request covers `kinds` at `minute`: a request made already
+// always; a cancel or a put-off only where no administrator forbids it, whatever the record says.
+bool Covered(const ActionRecord& record, unsigned locked, std::int64_t minute, unsigned kinds) {
+    return HasMinute(record.made, minute) || ((kinds & locked) == 0 && HasMinute(record.cancelled, minute));
+}
+
+// A put-off of a request an administrator now forbids cancelling covers nothing: the request comes back
+// as its schedules make it.
+bool HeldLocked(const HeldRequest& h, unsigned locked) { return (h.origin.kinds & locked) != 0; }
+
+// Whether a minutes-after-start value still makes a request in this start of the system: not made yet,
+// and not cancelled where the user may cancel it.
+bool BootOpen(const ActionRecord& record, unsigned locked, std::int32_t bootMinutes, const RunningTime& running) {
+    return !SameBoot(record.madeBoots, bootMinutes, running) &&
+           ((locked & kBootBit) || !SameBoot(record.cancelledBoots, bootMinutes, running));
+}
+
+}  // namespace
 
 Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks& c) const {
     const std::int64_t current = MinuteIndex(c.now);
@@ -179,9 +183,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     const std::int64_t today = FloorDiv(current, kMinutesPerDay);
     const SchedulesInForce& f = s.inForce;
     const unsigned locked = s.schedules.lockedKinds;
-    auto covered = [&s, locked](std::int64_t m, unsigned kind) {
-        return Covered(s.madeMinutes, s.record.cancelledMinutes, locked, m, kind);
-    };
+    auto covered = [&s, locked](std::int64_t m, unsigned kinds) { return Covered(s.record, locked, m, kinds); };
     Earliest e;
     // The first minute from `first`, stepping by `step`, that nothing covers.
     auto firstFree = [&](std::int64_t m, std::int64_t step, ScheduleKind kind) {
@@ -231,17 +233,27 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
             }
         }
     }
-    for (const HeldRequest& held : s.record.held) {
-        if (held.minute >= current && held.minute <= last && !covered(held.minute, kHeldBit)) {
-            e.Consider(held.minute, kHeldBit);
+    for (const HeldRequest& h : s.record.held) {
+        std::int64_t m;
+        if (HeldLocked(h, locked)) {
+            // Its origin comes back by itself where it is still to come; where it has passed, the held
+            // request is due at once, with a minute's countdown and no choice.
+            if ((h.origin.kinds & kBootBit) || h.origin.minute >= current) continue;
+            m = current;
+        } else {
+            const std::int64_t dueMs = h.due.LeftAt(c.tickMs);
+            if (dueMs < -kMinuteMs) continue;  // missed: the program did not run when it was due
+            m = MinuteOf(NowMs(c) + std::max<std::int64_t>(dueMs, 0));
         }
+        if (m <= last && !covered(m, HeldLocked(h, locked) ? h.origin.kinds : kHeldBit)) e.Consider(m, kHeldBit, h.minute);
     }
 
     Request r;
     r.action = action;
     r.minute = e.minute;
     r.kinds = e.kinds;
-    if (f.boot && c.running && BootOpen(s.madeBoot, s.record.cancelledBoot, locked, f.bootMinutes, *c.running)) {
+    r.heldMinute = e.heldMinute;
+    if (f.boot && c.running && BootOpen(s.record, locked, f.bootMinutes, *c.running)) {
         // Made in the minute the value is reached, or now when it has been; in a covered minute, at the next.
         const std::int64_t dueMs = static_cast<std::int64_t>(f.bootMinutes) * kMinuteMs -
                                    static_cast<std::int64_t>(c.running->ms);
@@ -251,6 +263,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
             if (minute < r.minute) {
                 r.minute = minute;
                 r.kinds = 0;
+                r.heldMinute = 0;
             }
             r.kinds |= kBootBit;
             r.bootMinutes = f.bootMinutes;
@@ -258,55 +271,73 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     }
     if (r.kinds == 0) return Request{};
     r.atMinute = r.minute;
-    r.cancellable = (r.kinds & locked) == 0;
+    r.cancellable = Cancellable(s, r);
     return r;
 }
 
-namespace {
+bool Scheduler::Cancellable(const ActionState& s, const Request& r) const {
+    const unsigned locked = s.schedules.lockedKinds;
+    if (r.kinds & locked) return false;
+    const HeldRequest* h = (r.kinds & kHeldBit) ? HeldNamed(s.record, r.heldMinute) : nullptr;
+    return !h || !HeldLocked(*h, locked);
+}
 
-// Milliseconds from now until `r` is due; none where that cannot be told (no running time).
-std::optional<std::int64_t> DueMs(const Request& r, const Clocks& c) {
+std::optional<std::int64_t> Scheduler::DueMs(const Request& r, const Clocks& c) const {
+    const ActionState& s = state(r.action);
     const std::int64_t minuteStart = r.minute * kMinuteMs - NowMs(c);
     std::optional<std::int64_t> due;
-    if (r.kinds & ~kBootBit) due = minuteStart;
+    auto consider = [&due](std::int64_t ms) { due = due ? std::min(*due, ms) : ms; };
+    if (r.kinds & kClockBits) consider(minuteStart);
+    if (r.kinds & kHeldBit) {
+        if (const HeldRequest* h = HeldNamed(s.record, r.heldMinute)) {
+            // Ten real minutes, whatever the wall clock did meanwhile; one an administrator now forbids
+            // cancelling is due in its minute at the latest.
+            const std::int64_t held = h->due.LeftAt(c.tickMs);
+            consider(HeldLocked(*h, s.schedules.lockedKinds) ? std::min(held, minuteStart) : held);
+        }
+    }
     if ((r.kinds & kBootBit) && c.running) {
         // Reached in an earlier minute that was covered: due when its own minute starts.
         const std::int64_t reached = static_cast<std::int64_t>(r.bootMinutes) * kMinuteMs -
                                      static_cast<std::int64_t>(c.running->ms);
-        const std::int64_t boot = std::max(reached, minuteStart);
-        due = due ? std::min(*due, boot) : boot;
+        consider(std::max(reached, minuteStart));
     }
     return due;
 }
 
-}  // namespace
-
-Request Scheduler::FirstOfBoth(const Clocks& c) const {
-    const Request shutdown = NextOf(shutdown_, PowerAction::Shutdown, c);
-    const Request restart = NextOf(restart_, PowerAction::Restart, c);
-    if (!restart.Valid()) return shutdown;
-    if (!shutdown.Valid()) return restart;
-    // Due in the same millisecond, the shutdown is made first.
-    const std::int64_t shutdownDue = DueMs(shutdown, c).value_or(kNone);
-    const std::int64_t restartDue = DueMs(restart, c).value_or(kNone);
-    return restartDue < shutdownDue ? restart : shutdown;
+Request Scheduler::FirstOfAll(const Clocks& c) const {
+    Request first;
+    std::int64_t firstDue = kNone;
+    for (PowerAction action : kPowerActionsInOrder) {
+        const Request r = NextOf(state(action), action, c);
+        if (!r.Valid()) continue;
+        // Due in the same millisecond, the action earlier in the order is made first.
+        const std::int64_t due = DueMs(r, c).value_or(kNone - 1);
+        if (!first.Valid() || due < firstDue) {
+            first = r;
+            firstDue = due;
+        }
+    }
+    return first;
 }
 
 unsigned Scheduler::KindsMaking(const ActionState& s, const Request& r, const Clocks& c) const {
     const unsigned locked = s.schedules.lockedKinds;
     unsigned kinds = 0;
     for (ScheduleKind kind : kClockKinds) {
-        if (KindMakes(s.inForce, kind, r.minute) &&
-            !Covered(s.madeMinutes, s.record.cancelledMinutes, locked, r.minute, KindBit(kind))) {
+        if (KindMakes(s.inForce, kind, r.minute) && !Covered(s.record, locked, r.minute, KindBit(kind))) {
             kinds |= KindBit(kind);
         }
     }
-    if (HeldAt(s.record, r.minute) && !Covered(s.madeMinutes, s.record.cancelledMinutes, locked, r.minute, kHeldBit)) {
-        kinds |= kHeldBit;
+    if (r.kinds & kHeldBit) {
+        const HeldRequest* h = HeldNamed(s.record, r.heldMinute);
+        if (h && !Covered(s.record, locked, r.minute, HeldLocked(*h, locked) ? h->origin.kinds : kHeldBit)) {
+            kinds |= kHeldBit;
+        }
     }
     // The value that was announced, while it is the schedule's and nothing covers it.
     if ((r.kinds & kBootBit) && c.running && s.inForce.boot && s.inForce.bootMinutes == r.bootMinutes &&
-        BootOpen(s.madeBoot, s.record.cancelledBoot, locked, r.bootMinutes, *c.running)) {
+        BootOpen(s.record, locked, r.bootMinutes, *c.running)) {
         kinds |= kBootBit;
     }
     return kinds;
@@ -316,8 +347,11 @@ std::int64_t Scheduler::AwakeSinceNotice(const Clocks& c) const {
     return std::max<std::int64_t>(Awake(c) - static_cast<std::int64_t>(announced_.awakeMs), 0);
 }
 
-bool Scheduler::Withdraw(const Clocks& c, std::int64_t dueMs) const {
+bool Scheduler::Withdraw(const Clocks& c, std::int64_t dueMs, std::optional<std::uint64_t> lastTickMs) const {
     if (dueMs > kNoticeMs + kStepBackSlackMs) return true;
+    if (!lastTickMs || c.tickMs < *lastTickMs || c.tickMs - *lastTickMs > static_cast<std::uint64_t>(kTickGapMs)) {
+        return true;
+    }
     if (!c.awakeMs) return false;
     const std::int64_t ticked = static_cast<std::int64_t>(c.tickMs) - static_cast<std::int64_t>(announced_.tickMs);
     const std::int64_t awake = static_cast<std::int64_t>(*c.awakeMs) - static_cast<std::int64_t>(announced_.awakeMs);
@@ -331,71 +365,109 @@ std::int64_t Scheduler::MsUntilMade(const Clocks& c) const {
     return std::max(due, kNoticeMs - AwakeSinceNotice(c));
 }
 
-bool Scheduler::LetGo(const Clocks& c) {
+CountdownView Scheduler::Countdown(const Clocks& c) const {
+    CountdownView view;
+    view.show = state_ == RequestState::Shown;
+    view.request = announced_.request;
+    view.msLeft = MsUntilMade(c);
+    return view;
+}
+
+bool Scheduler::LetGoOf(ActionState& s, PowerAction action, const Clocks& c) {
     const std::int64_t current = MinuteIndex(c.now);
-    auto outside = [current](std::int64_t m) { return m < current - kKeepMinutes || m > current + kKeepMinutes; };
-    bool changed = false;
-    for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
-        ActionState& s = state(action);
-        changed |= EraseIf(s.record.cancelledMinutes, outside);
-        EraseIf(s.madeMinutes, outside);
-        const bool announcedHere = announced_.request.Valid() && announced_.request.action == action;
-        const std::int64_t announcedMinute = announced_.request.minute;
-        // A held minute passed is made or missed; the one announced stays until its countdown ends.
-        changed |= EraseIf(s.record.held, [&](const HeldRequest& h) {
-            if (announcedHere && h.minute == announcedMinute) return false;
-            return h.minute < current || h.minute > current + kKeepMinutes ||
-                   (c.running && (h.origin.kinds & kBootBit) &&
-                    !SameStartOfSystem(h.origin.boot.switchedOnTickMs, c.running->switchedOnTickMs));
-        });
-        if (c.running) {
-            if (!OfThisStart(s.record.cancelledBoot, *c.running)) {
-                s.record.cancelledBoot.reset();
-                changed = true;
-            }
-            if (!OfThisStart(s.madeBoot, *c.running)) s.madeBoot.reset();
-        }
+    const std::uint64_t tick = c.tickMs;
+    // Kept a day of real time, and as long as the wall clock is within a day of it: neither a clock
+    // stepped away and back nor one set back over it brings the request round.
+    auto expired = [current, tick](const KeptMinute& k) {
+        return k.life.LeftAt(tick) <= 0 && (k.minute < current - kKeepMinutes || k.minute > current + kKeepMinutes);
+    };
+    auto left = [tick](const KeptMinute& k) { return k.life.LeftAt(tick); };
+    bool changed = EraseIf(s.record.cancelled, expired) | KeepAtMost(s.record.cancelled, left);
+    changed |= EraseIf(s.record.made, expired) | KeepAtMost(s.record.made, left);
+    const bool announcedHere = announced_.request.Valid() && announced_.request.action == action &&
+                               (announced_.request.kinds & kHeldBit);
+    const std::int64_t announcedHeld = announced_.request.heldMinute;
+    // A held request a minute past its due is made or missed; the one announced stays until its
+    // countdown ends.
+    changed |= EraseIf(s.record.held, [&](const HeldRequest& h) {
+        if (announcedHere && h.minute == announcedHeld) return false;
+        return h.due.LeftAt(tick) < -kMinuteMs ||
+               (c.running && (h.origin.kinds & kBootBit) && !OfThisStart(h.origin.boot, *c.running));
+    });
+    changed |= KeepAtMost(s.record.held, [tick](const HeldRequest& h) { return h.due.LeftAt(tick); });
+    if (c.running) {
+        auto otherStart = [&c](const BootSkip& b) { return !OfThisStart(b, *c.running); };
+        changed |= EraseIf(s.record.cancelledBoots, otherStart);
+        changed |= EraseIf(s.record.madeBoots, otherStart);
     }
     return changed;
 }
 
-TickDecision Scheduler::Tick(const Clocks& c) {
+bool Scheduler::LetGo(const Clocks& c) {
+    bool changed = false;
+    for (PowerAction action : kPowerActionsInOrder) changed |= LetGoOf(state(action), action, c);
+    return changed;
+}
+
+void Scheduler::Made(ActionState& s, const Request& r, const Clocks& c) {
+    // Not again in its minute, nor its value in this start of the system, by this run or any other of
+    // the user's, even where Windows refuses it.
+    Keep(s.record.made, r.minute, c.tickMs);
+    if ((r.kinds & kBootBit) && c.running) s.record.madeBoots.push_back(BootSkip{r.bootMinutes, c.running->switchedOnTickMs});
+    if (r.kinds & kHeldBit) EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.heldMinute; });
+}
+
+void Scheduler::Announce(const Clocks& c, TickDecision& d) {
+    Request next = FirstOfAll(c);
+    const std::optional<std::int64_t> due = next.Valid() ? DueMs(next, c) : std::nullopt;
+    if (!due || *due > kNoticeMs) return;
+    next.atMinute = MinuteOf(NowMs(c) + std::max(*due, kNoticeMs));
+    if (++notices_ == 0) ++notices_;
+    next.notice = notices_;
+    announced_ = Announcement{next, c.tickMs, static_cast<std::uint64_t>(Awake(c))};
+    state_ = RequestState::Shown;
+    d.notice = next;
+}
+
+TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
     TickDecision d;
+    const std::optional<std::uint64_t> lastTickMs = lastTickMs_;
+    lastTickMs_ = c.tickMs;
     d.recordChanged = LetGo(c);
-    if (announced_.request.Valid()) {
+    if (state_ == RequestState::Requested) {
+        if (c.tickMs < requestedTickMs_ + static_cast<std::uint64_t>(kSessionEndWaitMs)) return d;
+        Ended(RequestOutcome::Refused, c);
+    }
+    if (state_ == RequestState::Shown || state_ == RequestState::SetAside) {
         Request& r = announced_.request;
         ActionState& s = state(r.action);
         Request now = r;
         now.kinds = KindsMaking(s, r, c);
         const std::optional<std::int64_t> due = now.kinds ? DueMs(now, c) : std::nullopt;
-        if (!due || Withdraw(c, *due)) {
+        if (!due || Withdraw(c, *due, lastTickMs)) {
             announced_ = Announcement{};
+            state_ = RequestState::Quiet;
         } else {
             r.kinds = now.kinds;
-            r.cancellable = (r.kinds & s.schedules.lockedKinds) == 0;
+            r.cancellable = Cancellable(s, r);
             const std::int64_t left = std::max(*due, kNoticeMs - AwakeSinceNotice(c));
             if (left <= 0) {
-                // Made: not again in its minute, nor its value in this start of the system, even where
-                // Windows refuses it.
-                AddOnce(s.madeMinutes, r.minute);
-                if ((r.kinds & kBootBit) && c.running) s.madeBoot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
-                d.recordChanged |= EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.minute; });
+                // Another copy may have cancelled or made it: not made until its record is read.
+                if (!recordRead) return d;
+                Made(s, r, c);
+                d.recordChanged = true;
                 d.fire = r;
+                requestedAction_ = r.action;
+                requestedTickMs_ = c.tickMs;
                 announced_ = Announcement{};
+                state_ = RequestState::Requested;
+                unfinished_.reset();
                 return d;
             }
             r.atMinute = MinuteOf(NowMs(c) + left);
         }
     }
-    if (!announced_.request.Valid()) {
-        Request next = FirstOfBoth(c);
-        const std::optional<std::int64_t> due = next.Valid() ? DueMs(next, c) : std::nullopt;
-        if (due && *due <= kNoticeMs) {
-            next.atMinute = MinuteOf(NowMs(c) + std::max(*due, kNoticeMs));
-            announced_ = Announcement{next, c.tickMs, static_cast<std::uint64_t>(Awake(c))};
-            d.notice = next;
-        }
-    }
+    if (state_ == RequestState::Quiet) Announce(c, d);
     return d;
 }
 
@@ -405,7 +477,7 @@ Request Scheduler::Next(const Clocks& c) const {
         r.atMinute = MinuteOf(NowMs(c) + MsUntilMade(c));
         return r;
     }
-    Request r = FirstOfBoth(c);
+    Request r = FirstOfAll(c);
     if (!r.Valid()) return r;
     // Not announced yet: made a minute after its notice at the earliest.
     r.atMinute = MinuteOf(NowMs(c) + std::max(DueMs(r, c).value_or(kNoticeMs), kNoticeMs));
@@ -414,19 +486,25 @@ Request Scheduler::Next(const Clocks& c) const {
 
 bool Scheduler::MayCancel(const Request& shown) const {
     const Request& r = announced_.request;
-    return shown.SameAs(r) && (r.kinds & state(r.action).schedules.lockedKinds) == 0;
+    return shown.SameAs(r) && Cancellable(state(r.action), r);
 }
 
 void Scheduler::Skip(ActionState& s, const Request& r, const Clocks& c) {
-    AddOnce(s.record.cancelledMinutes, r.minute);
-    EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.minute; });
-    if ((r.kinds & kBootBit) && c.running) s.record.cancelledBoot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
+    Keep(s.record.cancelled, r.minute, c.tickMs);
+    if (r.kinds & kHeldBit) EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.heldMinute; });
+    if ((r.kinds & kBootBit) && c.running) {
+        const BootSkip boot{r.bootMinutes, c.running->switchedOnTickMs};
+        if (std::find(s.record.cancelledBoots.begin(), s.record.cancelledBoots.end(), boot) == s.record.cancelledBoots.end()) {
+            s.record.cancelledBoots.push_back(boot);
+        }
+    }
 }
 
 bool Scheduler::Cancel(const Request& shown, const Clocks& c) {
     if (!MayCancel(shown)) return false;
     const Request r = announced_.request;
     announced_ = Announcement{};
+    state_ = RequestState::Quiet;
     Skip(state(r.action), r, c);
     return true;
 }
@@ -437,163 +515,86 @@ bool Scheduler::PutOff(const Request& shown, const Clocks& c) {
     ActionState& s = state(r.action);
     HeldRequest held;
     held.minute = MinuteOf(NowMs(c) + MsUntilMade(c)) + kPutOffMinutes;
+    // Ten minutes after the minute it would have been made in, measured from now on the tick count: a
+    // change of daylight saving time in between neither drops it nor puts it off by an hour more.
+    held.due = Stamp{held.minute * kMinuteMs - NowMs(c), c.tickMs};
     if (r.kinds & kAllKindBits) {
         held.origin.minute = r.minute;
         held.origin.kinds = r.kinds & kAllKindBits;
         if ((r.kinds & kBootBit) && c.running) held.origin.boot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
-    } else if (const HeldRequest* from = HeldAt(s.record, r.minute)) {
+    } else if (const HeldRequest* from = HeldNamed(s.record, r.heldMinute)) {
         held.origin = from->origin;
     }
     announced_ = Announcement{};
+    state_ = RequestState::Quiet;
     Skip(s, r, c);
-    if (!HeldAt(s.record, held.minute)) s.record.held.push_back(held);
+    if (!HeldNamed(s.record, held.minute)) s.record.held.push_back(held);
     return true;
 }
 
-void Scheduler::Woke() { announced_ = Announcement{}; }
+void Scheduler::SetAside(const Request& shown) {
+    if (state_ == RequestState::Shown && shown.notice == announced_.request.notice) state_ = RequestState::SetAside;
+}
+
+void Scheduler::BringBack() {
+    if (state_ == RequestState::SetAside) state_ = RequestState::Shown;
+}
+
+void Scheduler::Woke() {
+    if (state_ != RequestState::Shown && state_ != RequestState::SetAside) return;
+    announced_ = Announcement{};
+    state_ = RequestState::Quiet;
+}
+
+void Scheduler::Ended(RequestOutcome outcome, const Clocks& c) {
+    if (state_ != RequestState::Requested) return;
+    state_ = RequestState::Quiet;
+    unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed};
+    unfinishedUntilTickMs_ = c.tickMs + kUnfinishedShownMs;
+}
+
+std::optional<Unfinished> Scheduler::UnfinishedNow(const Clocks& c) const {
+    if (unfinished_ && c.tickMs < unfinishedUntilTickMs_) return unfinished_;
+    return std::nullopt;
+}
 
 std::int64_t Scheduler::WakeDelayMs(const Clocks& c) const {
-    const std::int64_t intoMinute = std::min(c.now.second, 59) * 1000 + std::clamp(c.millisecond, 0, 999);
-    std::int64_t delay = kMinuteMs - intoMinute + kWakeMarginMs;
+    if (state_ == RequestState::Requested) {
+        const std::int64_t waited = static_cast<std::int64_t>(c.tickMs - requestedTickMs_);
+        return std::clamp<std::int64_t>(kSessionEndWaitMs - waited + kWakeMarginMs, kWakeMarginMs, kMinuteMs);
+    }
     if (announced_.request.Valid()) {
         // The countdown shows seconds; its last tick lands just after the moment the request is made.
         return std::clamp<std::int64_t>(MsUntilMade(c) + kWakeMarginMs, kWakeMarginMs, 1000);
     }
-    if (!c.running) return delay;
-    for (const ActionState* s : {&shutdown_, &restart_}) {
-        if (!s->inForce.boot) continue;
-        const std::int64_t dueMs = static_cast<std::int64_t>(s->inForce.bootMinutes) * kMinuteMs -
-                                   static_cast<std::int64_t>(c.running->ms);
+    const std::int64_t intoMinute = std::min(c.now.second, 59) * 1000 + std::clamp(c.millisecond, 0, 999);
+    std::int64_t delay = kMinuteMs - intoMinute + kWakeMarginMs;
+    auto noticeIn = [&delay](std::int64_t dueMs) {
         if (dueMs > kNoticeMs) delay = std::min(delay, dueMs - kNoticeMs + kWakeMarginMs);
+    };
+    for (const ActionState& s : actions_) {
+        // A put-off is due on the tick count, which need not meet a minute's first moment.
+        for (const HeldRequest& h : s.record.held) noticeIn(h.due.LeftAt(c.tickMs));
+        if (c.running && s.inForce.boot) {
+            noticeIn(static_cast<std::int64_t>(s.inForce.bootMinutes) * kMinuteMs - static_cast<std::int64_t>(c.running->ms));
+        }
     }
     return delay;
 }
 
-void Scheduler::Restore(PowerAction action, const ActionRecord& record, const Clocks& c) {
+bool Scheduler::Merge(PowerAction action, const ActionRecord& kept, const Clocks& c) {
     ActionState& s = state(action);
-    const std::int64_t current = MinuteIndex(c.now);
-    for (std::int64_t m : record.cancelledMinutes) {
-        if (m >= current - kKeepMinutes && m <= current + kKeepMinutes) AddOnce(s.record.cancelledMinutes, m);
-    }
+    ActionRecord incoming = kept;
+    // A put-off whose schedule is gone, and anything of another start of the system, says nothing here.
     // Without a running time (no minutes-after-start schedule now) it cannot be told whether a value's
     // start is this one: kept, it covers nothing until such a schedule is back and a tick can tell.
-    if (record.cancelledBoot && record.cancelledBoot->bootMinutes > 0 &&
-        (!c.running || OfThisStart(record.cancelledBoot, *c.running))) {
-        s.record.cancelledBoot = record.cancelledBoot;
-    }
-    for (const HeldRequest& h : record.held) {
-        if (h.minute < current || h.minute > current + kKeepMinutes || HeldAt(s.record, h.minute)) continue;
-        if (!OriginMade(s.inForce, s.schedules.set, h.origin)) continue;
-        if ((h.origin.kinds & kBootBit) && (!c.running || !OfThisStart(h.origin.boot, *c.running))) continue;
-        s.record.held.push_back(h);
-    }
-}
-
-// The records are only ever the program's own: <charconv> reads and writes them without the C
-// runtime's scanf, which alone would add more to the program than this whole file.
-namespace {
-
-template <typename T>
-void AppendNumber(std::string& text, T value) {
-    char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-void AppendBoot(std::string& text, const BootSkip& boot) {
-    AppendNumber(text, boot.bootMinutes);
-    text += '@';
-    AppendNumber(text, boot.switchedOnTickMs);
-}
-
-// Reads one number at `p`, and moves `p` past it; false for anything else.
-template <typename T>
-bool ReadNumber(const char*& p, const char* last, T& value) {
-    if (p == last || *p < '0' || *p > '9') return false;  // no sign, no blank
-    const auto [at, error] = std::from_chars(p, last, value);
-    if (error != std::errc()) return false;
-    p = at;
-    return true;
-}
-
-bool Expect(const char*& p, const char* last, char c) {
-    if (p == last || *p != c) return false;
-    ++p;
-    return true;
-}
-
-bool ReadBoot(const char*& p, const char* last, BootSkip& boot) {
-    return ReadNumber(p, last, boot.bootMinutes) && boot.bootMinutes > 0 && Expect(p, last, '@') &&
-           ReadNumber(p, last, boot.switchedOnTickMs);
-}
-
-constexpr char kRecordVersion[] = "1;";
-
-}  // namespace
-
-std::string RecordText(const ActionRecord& record) {
-    std::string text;
-    auto next = [&text] { text += text.empty() ? kRecordVersion : ","; };
-    for (std::int64_t m : record.cancelledMinutes) {
-        next();
-        text += 'C';
-        AppendNumber(text, m);
-    }
-    if (record.cancelledBoot) {
-        next();
-        text += 'B';
-        AppendBoot(text, *record.cancelledBoot);
-    }
-    for (const HeldRequest& h : record.held) {
-        next();
-        text += 'P';
-        AppendNumber(text, h.minute);
-        text += '=';
-        AppendNumber(text, h.origin.minute);
-        text += ':';
-        AppendNumber(text, h.origin.kinds);
-        if (h.origin.kinds & kBootBit) {
-            text += ':';
-            AppendBoot(text, h.origin.boot);
-        }
-    }
-    return text;
-}
-
-std::optional<ActionRecord> ParseRecord(const std::string& text) {
-    const char* p = text.data();
-    const char* const last = p + text.size();
-    for (const char* v = kRecordVersion; *v; ++v) {
-        if (!Expect(p, last, *v)) return std::nullopt;
-    }
-    ActionRecord record;
-    while (p != last) {
-        const char kind = *p++;
-        if (kind == 'C') {
-            std::int64_t m = 0;
-            if (!ReadNumber(p, last, m)) return std::nullopt;
-            AddOnce(record.cancelledMinutes, m);
-        } else if (kind == 'B') {
-            BootSkip boot;
-            if (record.cancelledBoot || !ReadBoot(p, last, boot)) return std::nullopt;
-            record.cancelledBoot = boot;
-        } else if (kind == 'P') {
-            HeldRequest h;
-            if (!ReadNumber(p, last, h.minute) || !Expect(p, last, '=') || !ReadNumber(p, last, h.origin.minute) ||
-                !Expect(p, last, ':') || !ReadNumber(p, last, h.origin.kinds)) {
-                return std::nullopt;
-            }
-            if (h.origin.kinds == 0 || (h.origin.kinds & ~kAllKindBits) != 0) return std::nullopt;
-            if ((h.origin.kinds & kBootBit) && !(Expect(p, last, ':') && ReadBoot(p, last, h.origin.boot))) {
-                return std::nullopt;
-            }
-            record.held.push_back(h);
-        } else {
-            return std::nullopt;
-        }
-        // One comma between two entries, nothing else.
-        if (p != last && (!Expect(p, last, ',') || p == last)) return std::nullopt;
-    }
-    return record;
+    EraseIf(incoming.held, [&](const HeldRequest& h) {
+        return !OriginMade(s.inForce, s.schedules.set, h.origin) ||
+               ((h.origin.kinds & kBootBit) && (!c.running || !OfThisStart(h.origin.boot, *c.running)));
+    });
+    bool changed = MergeRecord(s.record, incoming);
+    changed |= LetGoOf(s, action, c);
+    return changed;
 }
 
 }  // namespace ts

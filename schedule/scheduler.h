@@ -1,37 +1,65 @@
-// Which power request comes next and when, its notice, the moment it is made, and what the user said
-// to it (cancel this one, put it off). Pure: no <windows.h>.
+// The one owner of a power request's life: which request comes next and when, its notice and countdown,
+// the moment it is made, what the user said to it (cancel this one, put it off, go ahead) and how the
+// request ended. Pure: no <windows.h>. The main window shows what this says and tells it what happened.
 //
 // The unit of every promise here is a request: one action at one local minute ("shutdown at 23:00"),
 // however many schedules make it. A minutes-after-start schedule makes its request in the minute its
 // value is reached; a cancel covers that value for this start of the system.
 //
-// Nothing powers off unannounced: a request is made only once its notice has been up for a whole
-// minute of time awake, however late it was announced (the program started inside its minute, a value
-// already passed, a clock step). One request is announced at a time, the one made first; the next is
-// announced once it is made, cancelled, put off or withdrawn. Every reading that is missing, stale or
-// a little off delays a request, never brings it forward.
+// Nothing powers off unannounced, and nothing without a minute in which the user could see it coming:
+// a request is made only once its countdown has been up for a whole minute of time awake, counted by
+// ticks that came every second. One request is announced at a time, the one made first; the next is
+// announced once it is made, cancelled, put off or withdrawn. Every reading that is missing, stale or a
+// little off delays a request, never brings it forward.
+//
+// States of the request in hand, and what moves it (every other pair leaves it as it is):
+//
+//   from          event                                                  to          and
+//   Quiet         tick: a request is due within a minute                 Shown       notice n+1
+//   Shown         照常 for notice n                                      SetAside
+//   SetAside      a click on the icon or the notice                      Shown       brought in front
+//   Shown/Aside   取消本次 for notice n, where an administrator allows     Quiet       cancel kept
+//   Shown/Aside   推迟 10 分钟 for notice n, likewise                      Quiet       cancel and put-off kept
+//   Shown/Aside   tick: nothing makes it any more (a save, a policy,     Quiet       withdrawn; the next is
+//                 another copy's cancel or request), the clock went                  announced in the same
+//                 back over it, the computer slept, or no tick came                  tick, a new notice
+//                 for more than a few seconds                                        with a whole minute
+//   Shown/Aside   the computer woke                                      Quiet       withdrawn
+//   Shown/Aside   tick: due, and up a whole minute of ticks              Requested   made, kept as made
+//   Requested     Windows did not take it                                Quiet       "未完成" for an hour
+//   Requested     the session's end was refused, or a minute went by     Quiet       "未完成" for an hour
+//   Requested     the session ends                                       (the program ends with it)
+//
+// While Requested nothing else is announced or made. A message about a failed request never holds the
+// ticks: it is told while the schedules go on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "schedule/calendar.h"
+#include "schedule/clocks.h"
 #include "schedule/in_force.h"
+#include "schedule/request_record.h"
 #include "schedule/schedule.h"
 #include "schedule/uptime.h"
 
 namespace ts {
 
-constexpr unsigned KindBit(ScheduleKind kind) { return 1u << static_cast<int>(kind); }
-// A request held by a put-off, among the kinds behind a request.
-constexpr unsigned kHeldBit = 1u << kScheduleKinds;
-constexpr unsigned kAllKindBits = kHeldBit - 1;
-
 constexpr std::int64_t kPutOffMinutes = 10;
 // The notice comes at least this long, in time awake, before its request.
 constexpr std::int64_t kNoticeMs = 60000;
+// After Windows took a request: the time the session's end may take before the program goes on. Windows
+// asks every program within seconds (one that hangs is given 5) and ends the session as soon as all
+// agree; a minute without its end means a program or the user is holding it back, at the screen that
+// lists the programs that block it. Should the user end the session from there later, the program still
+// ends with it.
+constexpr std::int64_t kSessionEndWaitMs = 60000;
+// How long the window and the tip say that a request did not complete.
+constexpr std::int64_t kUnfinishedShownMs = 3600000;
 
 // What one action fires: its loaded schedules, and the kinds whose requests the user may not cancel
 // or put off (set by an administrator).
@@ -40,25 +68,25 @@ struct ActionSchedules {
     unsigned lockedKinds = 0;  // KindBit of each
 };
 
-// The readings of one moment.
-struct Clocks {
-    LocalDateTime now;     // the local wall clock
-    int millisecond = 0;   // into now's second
-    std::uint64_t tickMs = 0;               // since the kernel started, sleep included
-    std::optional<std::uint64_t> awakeMs;   // the same without sleep; the tick count stands in where missing
-    std::optional<RunningTime> running;     // since switch-on; read only where a schedule needs it
-};
-
 struct Request {
     PowerAction action = PowerAction::Shutdown;
-    std::int64_t minute = 0;    // the MinuteIndex its schedules name: what a cancel covers
+    std::int64_t minute = 0;    // the local minute (MinuteIndex) it is made in: what a cancel covers
     std::int64_t atMinute = 0;  // the minute it is made in, as far as known now: what the notice and tip name
     unsigned kinds = 0;         // KindBit of each schedule that makes it, kHeldBit; 0: no request
     std::int32_t bootMinutes = 0;  // the minutes-after-start value, when that kind is among them
+    std::int64_t heldMinute = 0;   // the put-off's own minute, when kHeldBit is among them
     bool cancellable = true;
+    std::uint32_t notice = 0;   // which announcement it is shown by; 0: not announced
 
     bool Valid() const { return kinds != 0; }
     bool SameAs(const Request& o) const { return kinds != 0 && o.kinds != 0 && action == o.action && minute == o.minute; }
+};
+
+enum class RequestState {
+    Quiet,      // nothing announced
+    Shown,      // announced: the countdown shows, in front of other windows
+    SetAside,   // announced, and the user said 照常: the countdown is out of the way until the icon is clicked
+    Requested,  // made: Windows was asked, and the program waits for the session's end
 };
 
 struct TickDecision {
@@ -67,56 +95,45 @@ struct TickDecision {
     bool recordChanged = false;    // what the record holds changed: write it again
 };
 
-// A minutes-after-start value cancelled for one start of the system.
-struct BootSkip {
-    std::int32_t bootMinutes = 0;
-    std::uint64_t switchedOnTickMs = 0;
+// What the countdown window shows.
+struct CountdownView {
+    bool show = false;  // up and in front; false: closed, or set aside
+    Request request;    // the request announced (valid while one is, shown or set aside)
+    std::int64_t msLeft = 0;
 };
 
-// The request a put-off came from (a put-off put off again keeps the first): the held request lives
-// only as long as the schedules still make that one.
-struct Origin {
-    std::int64_t minute = 0;
-    unsigned kinds = 0;  // schedule kinds only
-    BootSkip boot;       // when kinds holds the minutes-after-start kind
-};
-struct HeldRequest {
-    std::int64_t minute = 0;
-    Origin origin;
+enum class RequestOutcome {
+    Failed,   // Windows did not take the request
+    Refused,  // Windows took it, and the session's end was refused
 };
 
-// What the user said about one action's requests, kept across a logoff and a restart of the program.
-// Owner: the user (one record per account and action). Identity: a local minute for the clock kinds;
-// a value and a start of the system for minutes after start; a held minute and its origin for a
-// put-off. Lifetime: a cancelled minute until 25 hours after it, so a clock going back over it cannot
-// bring it round; a cancelled value until another start of the system (a power-on or a wake); a
-// put-off until its minute passes, its origin is no longer made, or (minutes after start) another start.
-struct ActionRecord {
-    std::vector<std::int64_t> cancelledMinutes;
-    std::optional<BootSkip> cancelledBoot;
-    std::vector<HeldRequest> held;
-
-    bool operator==(const ActionRecord& o) const;
+// A request that did not complete, said in the window and the tip for an hour.
+struct Unfinished {
+    PowerAction action = PowerAction::Shutdown;
+    bool notTaken = false;
 };
 
 class Scheduler {
 public:
     // The schedules every decision from now on is made with (after every load). A put-off whose origin
     // the new schedules no longer make is let go: true when that changed the record.
-    bool SetSchedules(const ActionSchedules& shutdown, const ActionSchedules& restart);
+    bool SetSchedules(const std::array<ActionSchedules, kPowerActions>& actions);
 
-    // One tick: the announced request is made once it is due and its notice has been up a minute, or
-    // withdrawn when nothing makes it any more, the clock went back over it or the computer slept;
-    // otherwise the first request due within the next minute is announced. Allocates nothing.
-    TickDecision Tick(const Clocks& clocks);
+    // One tick: the announced request is made once it is due and its countdown has been up a minute, or
+    // withdrawn; otherwise the first request due within the next minute is announced. `recordRead`
+    // false (the other copies' record could not be read) holds back a request that would be made now,
+    // since one of them may have cancelled or made it. Allocates nothing.
+    TickDecision Tick(const Clocks& clocks, bool recordRead = true);
 
     // The request made next: the announced one, or the first at or after now, up to the same time a
     // year and a day later; invalid when there is none.
     Request Next(const Clocks& clocks) const;
 
+    RequestState State() const { return state_; }
     // The request announced and not yet made (invalid: none), and the milliseconds until it is made.
     const Request& Announced() const { return announced_.request; }
     std::int64_t MsUntilMade(const Clocks& clocks) const;
+    CountdownView Countdown(const Clocks& clocks) const;
 
     // Whether the user may cancel or put off `shown`: it is the request announced now and no
     // administrator forbids it.
@@ -125,64 +142,72 @@ public:
     // again in this start of the system. Later occurrences of every schedule stay. False, and nothing
     // changed, where MayCancel is false.
     bool Cancel(const Request& shown, const Clocks& clocks);
-    // Put off: cancelled, and one request of the same action held ten minutes after the minute it would
-    // have been made in.
+    // Put off: cancelled, and one request of the same action held ten real minutes after the minute it
+    // would have been made in.
     bool PutOff(const Request& shown, const Clocks& clocks);
+    // 照常: the announcement `shown` goes ahead out of sight. A later announcement shows again.
+    void SetAside(const Request& shown);
+    // A click on the icon or the notice: a countdown set aside shows again.
+    void BringBack();
     // The computer woke: the notice it slept through counts for nothing.
     void Woke();
+    // The request made last did not end the session.
+    void Ended(RequestOutcome outcome, const Clocks& clocks);
+    // A request that did not complete within the last hour and since no other request was made.
+    std::optional<Unfinished> UnfinishedNow(const Clocks& clocks) const;
 
     // While nothing shows the clock: milliseconds until the next moment a tick must run: the next
-    // minute's first moment, sooner where a minutes-after-start request is to be announced, and within a
-    // second while a request is announced (its countdown shows).
+    // minute's first moment, sooner where a minutes-after-start request is to be announced, within a
+    // second while a request is announced (its countdown counts), and when the wait for the session's
+    // end is over.
     std::int64_t WakeDelayMs(const Clocks& clocks) const;
 
     // Whether any decision depends on the running time since switch-on: only a minutes-after-start
     // schedule's does, so without one the system's counts need not be read.
-    bool UsesRunningTime() const {
-        return shutdown_.schedules.set.BootMinutes > 0 || restart_.schedules.set.BootMinutes > 0;
-    }
+    bool UsesRunningTime() const;
 
     const ActionRecord& Record(PowerAction action) const { return state(action).record; }
-    // What a record kept from before says, taken where it is still of this time and start of the
-    // system. Entries beyond 25 hours either way of now say nothing.
-    void Restore(PowerAction action, const ActionRecord& record, const Clocks& clocks);
+    // What a record kept elsewhere says (at start, and from the other copies of the user's program), as
+    // far as it is of this time and start of the system. True when that changed this one's.
+    bool Merge(PowerAction action, const ActionRecord& kept, const Clocks& clocks);
 
 private:
     struct ActionState {
         ActionSchedules schedules;
         SchedulesInForce inForce;
         ActionRecord record;
-        // Made already (or refused by Windows after it was asked): not again, whatever the record says.
-        std::vector<std::int64_t> madeMinutes;
-        std::optional<BootSkip> madeBoot;
     };
     struct Announcement {
         Request request;
         std::uint64_t tickMs = 0;
         std::uint64_t awakeMs = 0;
     };
-    ActionState& state(PowerAction a) { return a == PowerAction::Shutdown ? shutdown_ : restart_; }
-    const ActionState& state(PowerAction a) const { return a == PowerAction::Shutdown ? shutdown_ : restart_; }
+    ActionState& state(PowerAction a) { return actions_[static_cast<int>(a)]; }
+    const ActionState& state(PowerAction a) const { return actions_[static_cast<int>(a)]; }
 
     Request NextOf(const ActionState& s, PowerAction action, const Clocks& clocks) const;
-    Request FirstOfBoth(const Clocks& clocks) const;
+    Request FirstOfAll(const Clocks& clocks) const;
+    std::optional<std::int64_t> DueMs(const Request& request, const Clocks& clocks) const;
     // The kinds that make `request` now, what covers it left out.
     unsigned KindsMaking(const ActionState& s, const Request& request, const Clocks& clocks) const;
+    bool Cancellable(const ActionState& s, const Request& request) const;
     std::int64_t AwakeSinceNotice(const Clocks& clocks) const;
-    bool Withdraw(const Clocks& clocks, std::int64_t dueMs) const;
+    bool Withdraw(const Clocks& clocks, std::int64_t dueMs, std::optional<std::uint64_t> lastTickMs) const;
     bool LetGo(const Clocks& clocks);
+    bool LetGoOf(ActionState& s, PowerAction action, const Clocks& clocks);
     void Skip(ActionState& s, const Request& request, const Clocks& clocks);
+    void Made(ActionState& s, const Request& request, const Clocks& clocks);
+    void Announce(const Clocks& clocks, TickDecision& decision);
 
-    ActionState shutdown_;
-    ActionState restart_;
+    std::array<ActionState, kPowerActions> actions_;
+    RequestState state_ = RequestState::Quiet;
     Announcement announced_;
+    std::uint32_t notices_ = 0;                // announcements so far: the number of the next
+    std::optional<std::uint64_t> lastTickMs_;  // the tick count of the last tick
+    std::uint64_t requestedTickMs_ = 0;        // when the request in hand was made
+    PowerAction requestedAction_ = PowerAction::Shutdown;
+    std::optional<Unfinished> unfinished_;
+    std::uint64_t unfinishedUntilTickMs_ = 0;
 };
-
-// The record as the text of a registry value: "1;C29876543,B480@123456,P29876553=29876543:2". C a
-// cancelled minute, B a cancelled minutes-after-start value and its start of the system, P a held minute
-// with its origin's minute and kinds (and ":480@123456" when minutes after start is among them).
-std::string RecordText(const ActionRecord& record);
-// Nothing for text that is not wholly of that form: a record the program did not write says nothing.
-std::optional<ActionRecord> ParseRecord(const std::string& text);
 
 }  // namespace ts

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "schedule/listlines.h"
+#include "schedule/scheduler.h"
 #include "schedule/tick.h"
 
 namespace ts {
@@ -228,19 +230,41 @@ public:
 
     std::string Of(const ScheduleSet& shutdown, const ScheduleSet& restart) const {
         std::string out;
+        auto announced = [](const ScheduleSet& first, const ScheduleSet& second, const LocalDateTime& before,
+                            std::optional<RunningTime> running) {
+            Scheduler s;
+            s.SetSchedules({ActionSchedules{first, 0}, ActionSchedules{second, 0}});
+            Clocks c;
+            c.now = before;
+            c.tickMs = c.awakeMs.emplace(3600000);
+            c.running = running;
+            return s.Tick(c).notice;
+        };
+        auto describe = [](const Request& r) {
+            return std::string(Info(r.action).verb) + " kinds " + std::to_string(r.kinds);
+        };
         for (const auto& [year, month, day] : dates_) {
             for (int minute : minutesOfDay_) {
-                const ClockLabels labels = FormatClockLabels({year, month, day, minute / 60, minute % 60, 0});
-                const ScheduleMatch m = CheckTick(labels, 0, shutdown, restart);
-                if (m.test) {
-                    out += std::string(labels.date.View()) + " " + std::string(labels.time.View()) + ": test " +
-                           std::to_string(m.test) + "\n";
+                // Announced at the first moment of the minute before: made in this one.
+                const std::int64_t at = DayNumber(year, month, day) * kMinutesPerDay + minute;
+                const Request r = announced(shutdown, restart, MinuteStart(at - 1), std::nullopt);
+                if (r.Valid() && r.minute == at) {
+                    const ClockLabels labels = FormatClockLabels(MinuteStart(at));
+                    out += std::string(labels.date.View()) + " " + std::string(labels.time.View()) + ": " +
+                           describe(r) + "\n";
                 }
             }
         }
+        // The minutes-after-start schedules alone, with the value reached 30 s from now.
+        ScheduleSet shutdownBoot;
+        shutdownBoot.BootMinutes = shutdown.BootMinutes;
+        ScheduleSet restartBoot;
+        restartBoot.BootMinutes = restart.BootMinutes;
         for (int minutes : minutesUp_) {
-            const ScheduleMatch m = CheckSchedules("", "", 0, minutes, shutdown, restart);
-            if (m.test) out += std::to_string(minutes) + " minutes up: test " + std::to_string(m.test) + "\n";
+            if (minutes <= 0) continue;
+            const Request r = announced(shutdownBoot, restartBoot, LocalDateTime{2000, 1, 1, 0, 0, 15},
+                                        RunningTime{static_cast<std::uint64_t>(minutes) * 60000 - 30000, 0});
+            if (r.Valid()) out += std::to_string(minutes) + " minutes up: " + describe(r) + "\n";
         }
         return out;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <cstdio>
 #include <vector>
 
 #include "schedule/notice.h"
@@ -61,12 +62,31 @@ int TestOf(const Request& r) {
     return 0;
 }
 
+bool Set(Scheduler& s, const ScheduleSet& shutdown, const ScheduleSet& restart, unsigned lockedShutdown = 0,
+         unsigned lockedRestart = 0) {
+    return s.SetSchedules({ActionSchedules{shutdown, lockedShutdown}, ActionSchedules{restart, lockedRestart}});
+}
+
 Scheduler With(const ScheduleSet& shutdown, const ScheduleSet& restart, unsigned lockedShutdown = 0,
                unsigned lockedRestart = 0) {
     Scheduler s;
-    s.SetSchedules({shutdown, lockedShutdown}, {restart, lockedRestart});
+    Set(s, shutdown, restart, lockedShutdown, lockedRestart);
     return s;
 }
+
+// The local wall clock of `c` in milliseconds, as the record's reader takes it.
+std::int64_t LocalMs(const Clocks& c) { return (MinuteIndex(c.now) * 60 + c.now.second) * 1000 + c.millisecond; }
+
+// The record as another run of the program reads it back: through its text.
+ActionRecord ReadBack(const ActionRecord& record, const Clocks& c) {
+    const std::string text = RecordText(record);
+    if (text.empty()) return ActionRecord{};
+    const std::optional<ActionRecord> kept = ParseRecord(text, LocalMs(c), c.tickMs);
+    EXPECT_TRUE(kept.has_value()) << text;
+    return kept.value_or(ActionRecord{});
+}
+
+KeptMinute Kept(std::int64_t minute, std::uint64_t tickMs = 0) { return KeptMinute{minute, Stamp{kKeepMs, tickMs}}; }
 
 // The program's life over seconds: a tick at each whole second, the wall clock, the counts and the
 // running time going on together unless a step moves one of them.
@@ -82,10 +102,14 @@ struct ProgramRun {
     std::vector<Event> fired;
     std::vector<Event> notices;
     bool stopAtFirst = false;  // the program ends at its first request
+    // Where the program goes on after a request, it hears at once that the session's end was refused;
+    // false leaves the scheduler waiting for the session's end, as it does after Windows took a request.
+    bool refuseAtOnce = true;
 
     TickDecision Tick() {
         const TickDecision d = scheduler.Tick(clocks);
         if (d.fire) fired.push_back({*d.fire, SecondOf(clocks.now)});
+        if (d.fire && refuseAtOnce) scheduler.Ended(RequestOutcome::Refused, clocks);
         if (d.notice.Valid()) notices.push_back({d.notice, SecondOf(clocks.now)});
         return d;
     }
@@ -114,13 +138,7 @@ struct ProgramRun {
     void StartAgain(const ScheduleSet& shutdown, const ScheduleSet& restart, unsigned lockedShutdown = 0,
                     unsigned lockedRestart = 0) {
         Scheduler fresh = With(shutdown, restart, lockedShutdown, lockedRestart);
-        for (PowerAction a : {S, R}) {
-            // An empty record is no value in the registry: nothing to read back.
-            const std::string text = RecordText(scheduler.Record(a));
-            const std::optional<ActionRecord> kept = text.empty() ? ActionRecord{} : ParseRecord(text);
-            EXPECT_TRUE(kept.has_value());
-            if (kept) fresh.Restore(a, *kept, clocks);
-        }
+        for (PowerAction a : {S, R}) fresh.Merge(a, ReadBack(scheduler.Record(a), clocks), clocks);
         scheduler = fresh;
     }
     int FiredIn(PowerAction a, std::int64_t minute) const {
@@ -350,7 +368,7 @@ TEST(SchedulerNotice, LateRequestsWaitTheirMinute) {
         ProgramRun run{With(kOff, Daily("08:00")), Moment(start, 45 * kMinute)};
         run.Seconds(10);
         EXPECT_TRUE(run.notices.empty());
-        run.scheduler.SetSchedules({kOff, 0}, {Boot(30), 0});
+        Set(run.scheduler, kOff, Boot(30));
         run.Seconds(1);
         ASSERT_EQ(run.notices.size(), 1u);
         run.Seconds(60);
@@ -421,7 +439,8 @@ TEST(SchedulerNotice, ClockSteps) {
         {"back an hour after its notice: taken back, announced again", 40, -3600, 0, "23:00:00", 2},
         {"back an hour after a cancel", 100, -3600, 1, "", 1},
         {"back an hour after its minute passed cancelled", 200, -3600, 1, "", 1},
-        {"back an hour after a put-off: the held request comes round once", 200, -3600, 2, "23:10:00", 2},
+        // Ten real minutes: the clock went back an hour meanwhile, so it reads 22:10.
+        {"back an hour after a put-off: the held request comes ten real minutes on, once", 200, -3600, 2, "22:10:00", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,6 +467,165 @@ TEST(SchedulerNotice, ClockSteps) {
         EXPECT_EQ(std::string(shown), c.firedAt);
         EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
     }
+}
+
+// A request's life, transition by transition: what the user says to its countdown, a sleep, a process
+// that stood still, a request Windows did not take, another copy's word. Each row starts at 22:59:00
+// with a daily shutdown at 23:00 (and a daily restart at 23:01), applies its steps, and says where the
+// request ended and when it was made.
+TEST(SchedulerLife, Transitions) {
+    enum class Step {
+        Seconds,     // n seconds, a tick each
+        Quiet,       // n milliseconds without a tick, awake (a stopped process, a hung loop)
+        Sleep,       // n milliseconds asleep, without a tick or a word of the wake
+        Aside,       // 照常
+        BringBack,   // a click on the icon
+        Cancel,
+        Woke,        // the wake broadcast
+        Fail,        // Windows did not take the request made last
+        Refuse,      // the session's end was refused
+        Unread,      // the next tick could not read the other copies' record
+        OtherCancel, // another copy (another session) kept a cancel of 23:00
+        OtherMade,   // another copy made 23:00
+        StartAgain,  // the program (or Windows) started again; the record is all that is left
+    };
+    struct Act {
+        Step step;
+        std::int64_t n = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Act> acts;
+        RequestState state;     // at the end
+        bool shown;             // the countdown shows at the end
+        int notices;
+        const char* shutdownAt; // when the 23:00 shutdown was made; "" never
+        const char* restartAt;  // when the 23:01 restart was made; "" never
+    };
+    const Case cases[] = {
+        {"announced at the first tick", {}, RequestState::Shown, true, 1, "", ""},
+        {"照常: out of sight, counting", {{Step::Aside}}, RequestState::SetAside, false, 1, "", ""},
+        {"照常, then a click on the icon", {{Step::Aside}, {Step::BringBack}}, RequestState::Shown, true, 1, "", ""},
+        {"照常, then made at its minute", {{Step::Aside}, {Step::Seconds, 60}}, RequestState::Requested, false, 1,
+         "23:00:00", ""},
+        {"照常, a sleep and a wake inside the notice: shown again, a whole minute from the wake",
+         {{Step::Seconds, 10}, {Step::Aside}, {Step::Sleep, 5000}, {Step::Woke}, {Step::Seconds, 90}},
+         RequestState::Requested, false, 2, "23:00:16", ""},
+        {"照常, a sleep with no word of the wake", {{Step::Seconds, 10}, {Step::Aside}, {Step::Sleep, 5000}, {Step::Seconds, 1}},
+         RequestState::Shown, true, 2, "", ""},
+        {"no tick for 6 s in the notice minute: a whole minute again",
+         {{Step::Seconds, 20}, {Step::Quiet, 6000}, {Step::Seconds, 70}}, RequestState::Requested, false, 2,
+         "23:00:27", ""},
+        {"no tick for 4 s is no gap", {{Step::Seconds, 20}, {Step::Quiet, 4000}, {Step::Seconds, 40}},
+         RequestState::Requested, false, 1, "23:00:00", ""},
+        {"no tick in its last second", {{Step::Seconds, 59}, {Step::Quiet, 6000}, {Step::Seconds, 70}},
+         RequestState::Requested, false, 2, "23:01:06", ""},
+        {"stood still past its minute's start, went on inside it",
+         {{Step::Seconds, 10}, {Step::Quiet, 80000}, {Step::Seconds, 70}}, RequestState::Requested, false, 2,
+         "23:01:31", ""},
+        {"stood still past its minute: missed", {{Step::Seconds, 10}, {Step::Quiet, 140000}, {Step::Seconds, 10}},
+         RequestState::Shown, true, 2, "", ""},
+        {"cancelled: the restart follows", {{Step::Cancel}, {Step::Seconds, 130}}, RequestState::Requested, false, 2, "",
+         "23:01:00"},
+        // Announced a second late, after the shutdown was done with: made a whole minute later.
+        {"not taken by Windows: the restart comes while the message waits",
+         {{Step::Seconds, 60}, {Step::Fail}, {Step::Seconds, 70}}, RequestState::Requested, false, 2, "23:00:00",
+         "23:01:01"},
+        {"taken, the session's end refused at once", {{Step::Seconds, 60}, {Step::Refuse}, {Step::Seconds, 70}},
+         RequestState::Requested, false, 2, "23:00:00", "23:01:01"},
+        // Nothing else while it waits; a minute without the session's end and the restart comes, late.
+        {"taken, and the session did not end", {{Step::Seconds, 60}, {Step::Seconds, 130}}, RequestState::Requested,
+         false, 2, "23:00:00", "23:02:00"},
+        {"the record unread at its moment: made at the next tick that reads it",
+         {{Step::Seconds, 59}, {Step::Unread}, {Step::Seconds, 2}}, RequestState::Requested, false, 1, "23:00:01",
+         ""},
+        {"another copy cancelled it", {{Step::Seconds, 30}, {Step::OtherCancel}, {Step::Seconds, 40}},
+         RequestState::Shown, true, 2, "", ""},
+        {"another copy made it", {{Step::Seconds, 30}, {Step::OtherMade}, {Step::Seconds, 40}}, RequestState::Shown, true,
+         2, "", ""},
+        {"made, and Windows back inside its minute", {{Step::Seconds, 60}, {Step::StartAgain}, {Step::Seconds, 20}},
+         RequestState::Shown, true, 2, "23:00:00", ""},
+        {"announced, and the program started again inside the notice: announced anew",
+         {{Step::Seconds, 20}, {Step::StartAgain}, {Step::Seconds, 70}}, RequestState::Requested, false, 2,
+         "23:00:21", ""},
+    };
+    const LocalDateTime start = At(2024, 5, 22, 22, 59, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run{With(Daily("23:00"), Daily("23:01")), Moment(start, kHour)};
+        run.refuseAtOnce = false;
+        run.Tick();
+        bool unread = false;
+        for (const Act& a : c.acts) {
+            const Request shown = run.scheduler.Announced();
+            ActionRecord other;
+            switch (a.step) {
+            case Step::Seconds:
+                for (std::int64_t i = 0; i < a.n; ++i) {
+                    run.Pass(1000);
+                    const TickDecision d = run.scheduler.Tick(run.clocks, !unread);
+                    unread = false;
+                    if (d.fire) run.fired.push_back({*d.fire, SecondOf(run.clocks.now)});
+                    if (d.notice.Valid()) run.notices.push_back({d.notice, SecondOf(run.clocks.now)});
+                }
+                break;
+            case Step::Quiet: run.Pass(static_cast<std::uint64_t>(a.n)); break;
+            case Step::Sleep: run.Sleep(static_cast<std::uint64_t>(a.n)); break;
+            case Step::Aside: run.scheduler.SetAside(shown); break;
+            case Step::BringBack: run.scheduler.BringBack(); break;
+            case Step::Cancel: ASSERT_TRUE(run.scheduler.Cancel(shown, run.clocks)); break;
+            case Step::Woke: run.scheduler.Woke(); break;
+            case Step::Fail: run.scheduler.Ended(RequestOutcome::Failed, run.clocks); break;
+            case Step::Refuse: run.scheduler.Ended(RequestOutcome::Refused, run.clocks); break;
+            case Step::Unread: unread = true; break;
+            case Step::OtherCancel:
+            case Step::OtherMade:
+                (a.step == Step::OtherCancel ? other.cancelled : other.made) = {Kept(MinuteIndex(At(2024, 5, 22, 23, 0, 0)), run.clocks.tickMs)};
+                run.scheduler.Merge(S, ReadBack(other, run.clocks), run.clocks);
+                break;
+            case Step::StartAgain: run.StartAgain(Daily("23:00"), Daily("23:01")); break;
+            }
+        }
+        EXPECT_EQ(run.scheduler.State(), c.state);
+        EXPECT_EQ(run.scheduler.Countdown(run.clocks).show, c.shown);
+        EXPECT_EQ(static_cast<int>(run.notices.size()), c.notices);
+        auto madeAt = [&run](PowerAction a) {
+            for (const auto& f : run.fired) {
+                if (f.request.action != a) continue;
+                EXPECT_GE(run.NoticeAhead(f), 60);
+                const LocalDateTime t = Later(MinuteStart(0), f.second);
+                char text[16];
+                std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+                return std::string(text);
+            }
+            return std::string();
+        };
+        EXPECT_EQ(madeAt(S), c.shutdownAt);
+        EXPECT_EQ(madeAt(R), c.restartAt);
+    }
+}
+
+// What did not complete is said for an hour, or until the next request is made.
+TEST(SchedulerLife, UnfinishedForAnHour) {
+    ProgramRun run{With(Daily("23:00"), Daily("23:05")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    run.refuseAtOnce = false;
+    run.Tick();
+    run.Seconds(60);
+    ASSERT_EQ(run.fired.size(), 1u);
+    EXPECT_FALSE(run.scheduler.UnfinishedNow(run.clocks));
+    run.scheduler.Ended(RequestOutcome::Failed, run.clocks);
+    ASSERT_TRUE(run.scheduler.UnfinishedNow(run.clocks));
+    EXPECT_EQ(run.scheduler.UnfinishedNow(run.clocks)->action, S);
+    EXPECT_TRUE(run.scheduler.UnfinishedNow(run.clocks)->notTaken);
+    run.Seconds(5 * 60);  // the restart at 23:05 is made
+    ASSERT_EQ(run.fired.size(), 2u);
+    EXPECT_FALSE(run.scheduler.UnfinishedNow(run.clocks)) << "the next request made";
+    run.Seconds(61);  // a minute without the session's end
+    ASSERT_TRUE(run.scheduler.UnfinishedNow(run.clocks));
+    EXPECT_EQ(run.scheduler.UnfinishedNow(run.clocks)->action, R);
+    EXPECT_FALSE(run.scheduler.UnfinishedNow(run.clocks)->notTaken);
+    run.Pass(kHour);
+    EXPECT_FALSE(run.scheduler.UnfinishedNow(run.clocks));
 }
 
 // A cancelled request: nothing in its minute, and each schedule's next occurrence is announced and
@@ -588,7 +766,7 @@ TEST(SchedulerCancel, MinutesAfterStart) {
         ASSERT_TRUE(run.fired.empty());
         if (c.newStart) run.Sleep(2 * kHour);
         if (c.restartProgram) run.StartAgain(Boot(30), kOff);
-        run.scheduler.SetSchedules({Boot(c.valueAfterCancel), 0}, {kOff, 0});
+        Set(run.scheduler, Boot(c.valueAfterCancel), kOff);
         run.clocks.now = Later(run.clocks.now, c.clockStepSeconds);
         const std::int64_t resumed = SecondOf(run.clocks.now);
         run.stopAtFirst = true;
@@ -608,27 +786,55 @@ TEST(SchedulerCancel, MinutesAfterStart) {
     }
 }
 
-// A remembered cancel is kept a day and an hour, so neither a new start of the program nor the clock
-// going back brings its request round; the schedule's next request comes as always.
-TEST(SchedulerCancel, RememberedCancelOutlivesItsMinuteByADay) {
+// A remembered cancel is kept a day of real time, measured on the tick count, and as long as the wall
+// clock is within a day of its minute: neither a new start of the program nor a clock stepped a day away
+// and back, either way, brings its request round; the schedule's next request comes as always.
+TEST(SchedulerCancel, KeptADayOfRealTimeWhateverTheClockDoes) {
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
+    struct Case {
+        const char* name;
+        std::int64_t away;  // seconds the clock is stepped at 23:00:30, and then back to 22:59:40
+        bool startedAgain;  // the program quit and started again while the clock was away
+    };
+    const Case cases[] = {
+        {"a new start of the program inside the minute", 0, true},
+        {"the clock 26 hours ahead and back", 26 * 3600, false},
+        {"the clock 26 hours back and forward again", -26 * 3600, false},
+        {"26 hours ahead and back, the program started again meanwhile", 26 * 3600, true},
+        {"26 hours back and forward, the program started again meanwhile", -26 * 3600, true},
+        {"the end of daylight saving time: an hour back", -3600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run{With(Daily("23:00"), kOff), Moment(At(2024, 5, 22, 22, 59, 30), kMinute)};
+        ASSERT_TRUE(run.scheduler.Cancel(run.Tick().notice, run.clocks));
+        run.Seconds(60);
+        run.clocks.now = Later(run.clocks.now, c.away);
+        run.Seconds(10);
+        if (c.startedAgain) run.StartAgain(Daily("23:00"), kOff);
+        run.Seconds(10);
+        run.clocks.now = At(2024, 5, 22, 22, 59, 40);
+        run.Seconds(3 * 60);
+        EXPECT_EQ(run.FiredIn(S, minute), 0);
+        EXPECT_EQ(run.notices.size(), 1u) << "announced again";
+        EXPECT_EQ(run.scheduler.Record(S).cancelled.size(), 1u);
+    }
+    // A day of real time on, with the wall clock a day on too, the next day's request is made and the
+    // cancel goes; with the wall clock set back to the cancelled minute instead, it stays.
     ProgramRun run{With(Daily("23:00"), kOff), Moment(At(2024, 5, 22, 22, 59, 30), kMinute)};
     ASSERT_TRUE(run.scheduler.Cancel(run.Tick().notice, run.clocks));
-    run.Seconds(39);  // 23:00:09: quit
-    run.StartAgain(Daily("23:00"), kOff);
-    run.Pass(4000);
-    run.Tick();
-    run.Seconds(46);
-    EXPECT_TRUE(run.fired.empty());
-    EXPECT_EQ(run.scheduler.Record(S).cancelledMinutes.size(), 1u);
-    run.clocks.now = At(2024, 5, 23, 22, 59, 0);
+    run.Pass(24 * kHour - 30000);  // 2024-05-23 22:59:00
     run.Seconds(61);
     EXPECT_EQ(run.FiredIn(S, MinuteIndex(At(2024, 5, 23, 23, 0, 0))), 1);
-    EXPECT_EQ(run.scheduler.Record(S).cancelledMinutes.size(), 1u) << "let go early";
-    run.clocks.now = At(2024, 5, 24, 0, 0, 59);
-    EXPECT_FALSE(run.Tick().recordChanged);
-    run.clocks.now = At(2024, 5, 24, 0, 1, 0);
+    EXPECT_EQ(run.scheduler.Record(S).cancelled.size(), 1u) << "let go early";
+    ProgramRun back = run;
+    back.Pass(30 * kHour);
+    back.clocks.now = At(2024, 5, 22, 22, 59, 30);
+    back.Tick();
+    EXPECT_TRUE(HasMinute(back.scheduler.Record(S).cancelled, minute)) << "let go while the clock is near it";
+    run.Pass(30 * kHour);
     EXPECT_TRUE(run.Tick().recordChanged);
-    EXPECT_TRUE(run.scheduler.Record(S).cancelledMinutes.empty());
+    EXPECT_FALSE(HasMinute(run.scheduler.Record(S).cancelled, minute));
 }
 
 // 推迟 10 分钟: the request is cancelled and one of the same action comes ten minutes after the minute it
@@ -676,6 +882,43 @@ TEST(SchedulerPutOff, HeldTenMinutesAndAgain) {
         EXPECT_EQ(run.fired[0].request.minute, first.atMinute + 10);
         EXPECT_EQ(run.NoticeAhead(run.fired[0]), 60);
         EXPECT_TRUE(run.scheduler.Record(c.action).held.empty()) << "made, and let go";
+    }
+}
+
+// A put-off is ten real minutes, measured on the tick count: the night the clocks go forward it is not
+// lost in the hour that does not exist, and the night they go back it does not come an hour late.
+TEST(SchedulerPutOff, TenRealMinutesAcrossDaylightSaving) {
+    struct Case {
+        const char* name;
+        const char* daily;
+        LocalDateTime before;  // the notice's tick; put off 30 s later
+        LocalDateTime change;  // the clocks change here, by `by` seconds
+        std::int64_t by;
+        const char* madeAt;
+    };
+    const Case cases[] = {
+        {"the clocks go forward at 02:00", "01:58", At(2024, 3, 31, 1, 57, 0), At(2024, 3, 31, 2, 0, 0), 3600,
+         "03:08:00"},
+        {"the clocks go back at 03:00", "02:58", At(2024, 10, 27, 2, 57, 0), At(2024, 10, 27, 3, 0, 0), -3600,
+         "02:08:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run{With(Daily(c.daily), kOff), Moment(c.before, kHour)};
+        const Request first = run.Tick().notice;
+        ASSERT_TRUE(first.Valid());
+        run.Seconds(30);
+        ASSERT_TRUE(run.scheduler.PutOff(first, run.clocks));
+        for (int second = 0; second < 90 * 60; ++second) {
+            if (SecondOf(run.clocks.now) == SecondOf(c.change)) run.clocks.now = Later(run.clocks.now, c.by);
+            run.Seconds(1);
+        }
+        ASSERT_EQ(run.fired.size(), 1u);
+        const LocalDateTime t = Later(MinuteStart(0), run.fired[0].second);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        EXPECT_EQ(std::string(text), c.madeAt);
+        EXPECT_EQ(run.NoticeAhead(run.fired[0]), 60);
     }
 }
 
@@ -734,7 +977,7 @@ TEST(SchedulerPutOff, LivesAsLongAsItsOrigin) {
         ASSERT_TRUE(run.scheduler.PutOff(first, run.clocks));
         run.Seconds(4 * 60);
         if (c.startedAgain) run.StartAgain(c.before, kOff);
-        const bool changed = run.scheduler.SetSchedules({c.after, c.lockedAfter}, {c.restartAfter, 0});
+        const bool changed = Set(run.scheduler, c.after, c.restartAfter, c.lockedAfter);
         EXPECT_EQ(changed, !c.kept);
         EXPECT_EQ(run.scheduler.Record(S).held.size(), c.kept ? 1u : 0u);
         const Request next = run.scheduler.Next(run.clocks);
@@ -770,14 +1013,14 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         const unsigned locked = c.how == 5 ? kBootBit : kDailyBit;
         ProgramRun run{With(set, kOff, c.how == 1 || c.how == 2 ? 0 : locked), Moment(before, 60 * kMinute)};
         ActionRecord written;
-        if (c.how == 0) written.cancelledMinutes = {minute};
-        if (c.how == 3) written.held = {{minute, {minute - 10, kDailyBit, {}}}};
-        if (c.how == 5) written.cancelledBoot = BootSkip{61, 0};
-        run.scheduler.Restore(S, written, run.clocks);
+        if (c.how == 0) written.cancelled = {Kept(minute, run.clocks.tickMs)};
+        if (c.how == 3) written.held = {{minute, Stamp{60000, run.clocks.tickMs}, {minute - 10, kDailyBit, {}}}};
+        if (c.how == 5) written.cancelledBoots = {BootSkip{61, 0}};
+        run.scheduler.Merge(S, written, run.clocks);
         const Request shown = run.Tick().notice;
         ASSERT_TRUE(shown.Valid()) << "no notice";
         if (c.how == 1) EXPECT_TRUE(run.scheduler.Cancel(shown, run.clocks));
-        if (c.how == 1 || c.how == 2) run.scheduler.SetSchedules({set, locked}, {kOff, 0});
+        if (c.how == 1 || c.how == 2) Set(run.scheduler, set, kOff, locked);
         if (c.how == 2) {
             EXPECT_FALSE(run.scheduler.Cancel(shown, run.clocks));
             run.Tick();
@@ -795,98 +1038,176 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
     }
 }
 
-// The record as it comes back from the registry: the program's own text reads back whole; anything
-// else, or a number out of range, says nothing rather than something.
+// The record as it comes back from the registry: the program's own text reads back whole, and the
+// earlier version's form with its entries timed from now; anything else, or a number out of range, says
+// nothing rather than something.
 TEST(SchedulerRecord, Texts) {
     ActionRecord full;
-    full.cancelledMinutes = {29876543, 29876553};
-    full.cancelledBoot = BootSkip{480, 123456};
-    full.held = {{29876563, {29876553, kDailyBit | kWeeklyBit, {}}}, {29876573, {29876563, kBootBit, {480, 123456}}}};
-    EXPECT_EQ(RecordText(full), "1;C29876543,C29876553,B480@123456,P29876563=29876553:6,P29876573=29876563:16:480@123456");
-    EXPECT_EQ(ParseRecord(RecordText(full)), full);
+    full.cancelled = {{29876543, Stamp{90000000, 5000}}, {29876553, Stamp{-1, 5000}}};
+    full.made = {{29876544, Stamp{90000000, 6000}}};
+    full.cancelledBoots = {BootSkip{480, 123456}};
+    full.madeBoots = {BootSkip{240, 123456}};
+    full.held = {{29876563, Stamp{600000, 5000}, {29876553, kDailyBit | kWeeklyBit, {}}},
+                 {29876573, Stamp{-30000, 7000}, {29876563, kBootBit, {480, 123456}}}};
+    const std::string text = RecordText(full);
+    EXPECT_EQ(text,
+              "2;C29876543/90000000@5000,C29876553/-1@5000,M29876544/90000000@6000,B480@123456,N240@123456,"
+              "P29876563=29876553:6/600000@5000,P29876573=29876563:16:480@123456/-30000@7000");
+    EXPECT_EQ(ParseRecord(text, 0, 9000), full);
     EXPECT_EQ(RecordText(ActionRecord{}), "");
-    EXPECT_EQ(ParseRecord("1;"), ActionRecord{});
+    EXPECT_EQ(ParseRecord("2;", 0, 0), ActionRecord{});
+    // Read after Windows started again (the tick count is below the stamps'): told as of now, with only
+    // the time since the start gone.
+    const ActionRecord afterStart = ParseRecord(text, 0, 1000).value();
+    EXPECT_EQ(afterStart.cancelled[0].life, (Stamp{89999000, 1000}));
+    EXPECT_EQ(afterStart.held[0].due, (Stamp{599000, 1000}));
+
+    // The earlier form: a cancel kept a day from now, a put-off due at its minute.
+    const std::int64_t localMs = 29876550LL * 60000 + 30000;
+    const ActionRecord earlier =
+        ParseRecord("1;C29876543,B480@123456,P29876563=29876553:6,P29876573=29876563:16:480@123456", localMs, 8000)
+            .value();
+    ASSERT_EQ(earlier.cancelled.size(), 1u);
+    EXPECT_EQ(earlier.cancelled[0], (KeptMinute{29876543, Stamp{kKeepMs, 8000}}));
+    EXPECT_EQ(earlier.cancelledBoots, std::vector<BootSkip>{(BootSkip{480, 123456})});
+    ASSERT_EQ(earlier.held.size(), 2u);
+    EXPECT_EQ(earlier.held[0].due, (Stamp{12 * 60000 + 30000, 8000}));
+    EXPECT_EQ(earlier.held[1].origin, (Origin{29876563, kBootBit, {480, 123456}}));
 
     const char* const garbage[] = {
         "",
-        "29876543",                                  // the earlier form, without its version
-        "2;C29876543",
-        "1;C",
-        "1;C-5",
-        "1;C 5",
-        "1;C+5",
-        "1;C12x",
-        "1;C99999999999999999999",
-        "1;C1,",
-        "1;,C1",
-        "1;C1,,C2",
-        "1;B0@5",
-        "1;B-1@5",
-        "1;B480",
-        "1;B480@",
-        "1;B4294967386@5",                           // beyond 32 bits it would be the same as 90 once cut
-        "1;B480@5,B480@6",
-        "1;P5=4",
-        "1;P5=4:0",
-        "1;P5=4:32",                                 // the held bit is no origin
-        "1;P5=4:64",
-        "1;P5=4:16",                                 // minutes after start without its value
-        "1;P5=4:2:480@5",                            // a value without that kind
-        "1;X1",
-        "1;C1\n",
-        "1;C１",
+        "29876543",                                  // the first form, without its version
+        "3;C29876543/1@1",
+        "2;C29876543",                               // without its lifetime
+        "2;C29876543/1",
+        "2;C29876543/1@",
+        "2;C29876543/+1@1",
+        "2;C29876543/1@-1",
+        "2;C29876543/--1@1",
+        "1;M29876543",                               // the earlier form kept no requests made
+        "1;N480@5",
+        "2;C",
+        "2;C-5/1@1",
+        "2;C 5/1@1",
+        "2;C12x/1@1",
+        "2;C99999999999999999999/1@1",
+        "2;C1/1@1,",
+        "2;,C1/1@1",
+        "2;C1/1@1,,C2/1@1",
+        "2;B0@5",
+        "2;B-1@5",
+        "2;B480",
+        "2;B480@",
+        "2;B4294967386@5",                           // beyond 32 bits it would be the same as 90 once cut
+        "2;P5=4/1@1",
+        "2;P5=4:0/1@1",
+        "2;P5=4:32/1@1",                             // the held bit is no origin
+        "2;P5=4:64/1@1",
+        "2;P5=4:16/1@1",                             // minutes after start without its value
+        "2;P5=4:2:480@5/1@1",                        // a value without that kind
+        "2;P5=4:2",                                  // a put-off without its wait
+        "2;X1",
+        "2;C1/1@1\n",
+        "2;C１/1@1",
     };
-    for (const char* text : garbage) {
-        SCOPED_TRACE(text);
-        EXPECT_FALSE(ParseRecord(text).has_value());
+    for (const char* garbled : garbage) {
+        SCOPED_TRACE(garbled);
+        EXPECT_FALSE(ParseRecord(garbled, localMs, 8000).has_value());
     }
 }
 
-// What the program reads back at its start (a logoff and logon, a restart of the program): kept where
-// it still belongs to this time and this start of the system; never more than it says.
+// Two copies of the user's program (two sessions) each read the record before they write it: whatever
+// either kept survives, and of one entry in both the longer lasting is kept.
+TEST(SchedulerRecord, CopiesMergeTheirRecords) {
+    ActionRecord mine;
+    mine.cancelled = {{100, Stamp{1000, 50}}, {200, Stamp{5000, 50}}};
+    mine.held = {{300, Stamp{600000, 50}, {290, kDailyBit, {}}}};
+    ActionRecord theirs;
+    theirs.cancelled = {{200, Stamp{9000, 60}}, {400, Stamp{kKeepMs, 60}}};
+    theirs.made = {{250, Stamp{kKeepMs, 60}}};
+    theirs.madeBoots = {BootSkip{480, 7}};
+    theirs.held = {{300, Stamp{500000, 40}, {290, kDailyBit, {}}}, {310, Stamp{600000, 60}, {300, kOnceBit, {}}}};
+    ActionRecord merged = mine;
+    EXPECT_TRUE(MergeRecord(merged, theirs));
+    EXPECT_EQ(merged.cancelled, (std::vector<KeptMinute>{{100, Stamp{1000, 50}}, {200, Stamp{9000, 60}}, {400, Stamp{kKeepMs, 60}}}));
+    EXPECT_EQ(merged.made, theirs.made);
+    EXPECT_EQ(merged.madeBoots, theirs.madeBoots);
+    ASSERT_EQ(merged.held.size(), 2u);
+    EXPECT_EQ(merged.held[0].due, (Stamp{600000, 50})) << "the later due of one put-off";
+    EXPECT_FALSE(MergeRecord(merged, theirs)) << "merged twice";
+    EXPECT_FALSE(MergeRecord(merged, mine));
+}
+
+// What the program reads back at its start (a logoff and logon, a restart of the program or of Windows):
+// kept where it still belongs to this time and this start of the system; never more than it says.
 TEST(SchedulerRecord, RestoredAtStart) {
     const LocalDateTime now = At(2024, 5, 22, 22, 59, 0);
     const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
     const std::uint64_t switchedOn = 3 * kHour;
+    const std::uint64_t tick = switchedOn + 60 * kMinute;
+    auto cancelled = [](std::int64_t m) {
+        ActionRecord r;
+        r.cancelled = {Kept(m)};
+        return r;
+    };
+    auto made = [](std::int64_t m) {
+        ActionRecord r;
+        r.made = {Kept(m)};
+        return r;
+    };
+    auto boot = [](std::uint64_t at, bool wasMade) {
+        ActionRecord r;
+        (wasMade ? r.madeBoots : r.cancelledBoots) = {BootSkip{61, at}};
+        return r;
+    };
+    auto held = [](std::int64_t heldMinute, std::int64_t dueMs, Origin origin, std::int64_t cancelledMinute = 0) {
+        ActionRecord r;
+        if (cancelledMinute) r.cancelled = {Kept(cancelledMinute)};
+        r.held = {{heldMinute, Stamp{dueMs, 0}, origin}};
+        return r;
+    };
     struct Case {
         const char* name;
-        ActionRecord record;
+        ActionRecord record;  // its stamps at tick count 0: read at `tick`, that is an hour and three ago
         ScheduleSet shutdown;
         bool announced;  // the first tick announces the 23:00 request
     };
     const Case cases[] = {
         {"nothing kept", {}, Daily("23:00"), true},
-        {"its minute cancelled", {{minute}, {}, {}}, Daily("23:00"), false},
-        {"another minute cancelled", {{minute + 1}, {}, {}}, Daily("23:00"), true},
-        {"a minute cancelled 26 hours away says nothing", {{minute + 26 * 60}, {}, {}}, Daily("23:00"), true},
-        {"a huge minute", {{std::int64_t{1} << 60}, {}, {}}, Daily("23:00"), true},
-        {"a value cancelled in this start", {{}, BootSkip{61, switchedOn + 16}, {}}, Boot(61), false},
-        {"a value cancelled in this start, read 16 ms the other way", {{}, BootSkip{61, switchedOn - 16}, {}}, Boot(61),
-         false},
-        {"a value cancelled in an earlier start", {{}, BootSkip{61, switchedOn - kHour}, {}}, Boot(61), true},
-        {"another value cancelled", {{}, BootSkip{62, switchedOn}, {}}, Boot(61), true},
-        {"a put-off of this minute, held to 23:10", {{minute - 10}, {}, {{minute + 10, {minute - 10, kDailyBit, {}}}}},
+        {"its minute cancelled", cancelled(minute), Daily("23:00"), false},
+        {"its minute made: Windows back inside it", made(minute), Daily("23:00"), false},
+        {"another minute cancelled", cancelled(minute + 1), Daily("23:00"), true},
+        {"a minute cancelled 26 hours away says nothing of this one", cancelled(minute + 26 * 60), Daily("23:00"), true},
+        {"a huge minute", cancelled(std::int64_t{1} << 60), Daily("23:00"), true},
+        {"a value cancelled in this start", boot(switchedOn + 16, false), Boot(61), false},
+        {"a value cancelled in this start, read 16 ms the other way", boot(switchedOn - 16, false), Boot(61), false},
+        {"a value made in this start", boot(switchedOn, true), Boot(61), false},
+        {"a value cancelled in an earlier start", boot(switchedOn - kHour, false), Boot(61), true},
+        {"a value made in an earlier start", boot(switchedOn - kHour, true), Boot(61), true},
+        {"another value cancelled", [&] { ActionRecord r = boot(switchedOn, false); r.cancelledBoots[0].bootMinutes = 62; return r; }(),
+         Boot(61), true},
+        {"a put-off of this minute, held to 23:10", held(minute + 10, tick + 11 * kMinute, {minute - 10, kDailyBit, {}}, minute - 10),
          Daily("22:50"), false},
-        {"a put-off whose origin no schedule makes", {{}, {}, {{minute, {minute - 10, kOnceBit, {}}}}}, Daily("21:00"),
+        {"a put-off whose origin no schedule makes", held(minute, tick + kMinute, {minute - 10, kOnceBit, {}}), Daily("21:00"),
          false},
-        {"a put-off whose held minute passed", {{}, {}, {{minute - 2, {minute - 12, kDailyBit, {}}}}}, Daily("22:48"),
-         false},
+        {"a put-off a minute and more past its due", held(minute - 2, tick - 61000, {minute - 12, kDailyBit, {}}),
+         Daily("22:48"), false},
         {"a minutes-after-start put-off of an earlier start",
-         {{}, {}, {{minute, {minute - 10, kBootBit, {61, switchedOn - kHour}}}}}, Boot(61), true},
+         held(minute, tick + kMinute, {minute - 10, kBootBit, {61, switchedOn - kHour}}), Boot(61), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scheduler s = With(c.shutdown, kOff);
         // Boot(61) is reached at 23:00:00.
         const Clocks clocks = Moment(now, 60 * kMinute, switchedOn);
-        s.Restore(S, c.record, clocks);
+        s.Merge(S, ReadBack(c.record, clocks), clocks);
         const TickDecision d = s.Tick(clocks);
         EXPECT_EQ(d.notice.Valid() && d.notice.minute == minute, c.announced);
         EXPECT_FALSE(d.fire);
     }
     // Held to 23:10: made then, after its notice.
     ProgramRun run{With(Daily("22:50"), kOff), Moment(now, 60 * kMinute, switchedOn)};
-    run.scheduler.Restore(S, {{minute - 10}, {}, {{minute + 10, {minute - 10, kDailyBit, {}}}}}, run.clocks);
+    run.scheduler.Merge(S, held(minute + 10, tick + 11 * kMinute, {minute - 10, kDailyBit, {}}, minute - 10), run.clocks);
     run.stopAtFirst = true;
     run.Seconds(20 * 60);
     ASSERT_EQ(run.fired.size(), 1u);
@@ -978,14 +1299,14 @@ TEST(SchedulerNext, CancelledHeldAndAnnouncedRequests) {
     next = p.Next(before);
     EXPECT_EQ(next.action, R);
     EXPECT_EQ(Hm(next.minute), 2305);
-    next = p.Next(Moment(At(2024, 5, 22, 23, 6, 0), kMinute));
+    next = p.Next(Moment(At(2024, 5, 22, 23, 6, 0), kMinute + 6 * kMinute + 30000));
     EXPECT_EQ(next.action, S);
     EXPECT_EQ(Hm(next.minute), 2310);
     EXPECT_EQ(next.kinds, kHeldBit);
     // An earlier request saved while one is announced waits for it: the announced one is made first.
     Scheduler a = With(Daily("23:00"), kOff);
     ASSERT_TRUE(a.Tick(before).notice.Valid());
-    a.SetSchedules({Daily("23:00"), 0}, {Boot(2), 0});
+    Set(a, Daily("23:00"), Boot(2));
     next = a.Next(Moment(At(2024, 5, 22, 22, 59, 31), 2 * kMinute));
     EXPECT_EQ(next.action, S);
     EXPECT_EQ(Hm(next.atMinute), 2300);
@@ -1025,14 +1346,19 @@ TEST(SchedulerNext, AgreesWithTheTick) {
             Request foretold = run.scheduler.Next(run.clocks);
             for (int second = 1; second <= st.minutes * 60; ++second) {
                 run.Pass(1000);
-                // Only the seconds around a minute's start and around a value being reached can differ.
+                // Only the seconds around a minute's start and around a value being reached can differ;
+                // while a countdown runs, a tick comes every second, as it does in the program.
                 const LocalDateTime& now = run.clocks.now;
-                if (now.second > 1 && now.second < 59 && run.clocks.running->ms % kMinute >= 2000) continue;
-                const Request next = run.scheduler.Next(run.clocks);
-                ASSERT_EQ(next.Valid(), foretold.Valid()) << when(run.clocks.now);
-                if (next.Valid()) {
-                    ASSERT_TRUE(next.SameAs(foretold) && next.atMinute == foretold.atMinute)
-                        << "at " << when(run.clocks.now) << " the next request moved to " << when(MinuteStart(next.atMinute));
+                const bool between = now.second > 1 && now.second < 59 && run.clocks.running->ms % kMinute >= 2000;
+                if (between && !run.scheduler.Announced().Valid()) continue;
+                if (!between) {
+                    const Request next = run.scheduler.Next(run.clocks);
+                    ASSERT_EQ(next.Valid(), foretold.Valid()) << when(run.clocks.now);
+                    if (next.Valid()) {
+                        ASSERT_TRUE(next.SameAs(foretold) && next.atMinute == foretold.atMinute)
+                            << "at " << when(run.clocks.now) << " the next request moved to "
+                            << when(MinuteStart(next.atMinute));
+                    }
                 }
                 const TickDecision d = run.Tick();
                 if (d.fire) {

@@ -411,10 +411,36 @@ int BlockEnd(const wchar_t* logPath) {
     return 0;
 }
 
+LRESULT CALLBACK TopmostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// A top-most window of another program over a part of the screen, as a game or a presentation shows one,
+// without taking the keyboard: it lives until it is closed.
+int Topmost(const wchar_t* title, int left, int top, int right, int bottom) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = TopmostProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
+    wc.lpszClassName = L"TimedShutdown.Test.Topmost";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, wc.lpszClassName, title, WS_POPUP, left, top,
+                                  right - left, bottom - top, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window) return Fail(L"no window");
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return Fail(L"usage: driver COMMAND ...");
     const std::wstring cmd = argv[1];
     if (cmd == L"blockend" && argc >= 3) return BlockEnd(argv[2]);
+    if (cmd == L"topmost" && argc >= 7) {
+        return Topmost(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]));
+    }
 
     if (cmd == L"windows") {
         EnumWindows(ListTopLevel, 0);
@@ -674,6 +700,15 @@ int Run(int argc, wchar_t** argv) {
               std::to_wstring((GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0));
         PrintRect(r);
         return 0;
+    }
+    // Whether the window is above the other one (a window of the pattern in argv[3]) in the z-order.
+    if (cmd == L"above" && argc >= 4) {
+        HWND other = FindWindowByPattern(argv[3]);
+        if (!other) return Fail(L"no window " + std::wstring(argv[3]));
+        for (HWND w = GetWindow(other, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+            if (w == window) return 0;
+        }
+        return Fail(L"below " + std::wstring(argv[3]));
     }
     if (cmd == L"controls") {
         for (HWND child : Children(window)) {
