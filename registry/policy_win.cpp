@@ -55,15 +55,15 @@ PolicyKey ReadPolicyKey(HKEY root, const std::string& subkey) {
         // is there but cannot be read reads as a value of another type: its schedule off, no cancel.
         if (queried == ERROR_FILE_NOT_FOUND) continue;
         if (queried != ERROR_SUCCESS) {
-            policy.otherTypes.insert(valueName);
+            policy.otherTypes.push_back(valueName);
         } else if (type == REG_SZ) {
-            policy.values[valueName] = TextOf(data);
+            policy.values.emplace_back(valueName, TextOf(data));
         } else if (type == REG_DWORD && data.size() == sizeof(DWORD)) {
             DWORD number = 0;
             std::memcpy(&number, data.data(), sizeof number);
-            policy.numbers[valueName] = number;
+            policy.numbers.emplace_back(valueName, number);
         } else {
-            policy.otherTypes.insert(valueName);
+            policy.otherTypes.push_back(valueName);
         }
     }
     return policy;

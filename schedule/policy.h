@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "schedule/listlines.h"
 #include "schedule/schedule.h"
@@ -32,9 +32,11 @@ struct PolicyKey {
     // The key exists but could not be read (its access list, the registry refusing): what an
     // administrator put there is unknown, so it is read as no value would read.
     bool unreadable = false;
-    std::map<std::string, std::string> values;      // REG_SZ values by name, UTF-8; empty allowed
-    std::map<std::string, std::uint32_t> numbers;   // REG_DWORD values by name
-    std::set<std::string> otherTypes;               // names of values stored as any other type
+    // By name as listed (a key holds each name once); lists, not trees: Lookup compares names as the
+    // registry does anyway, and a tree costs the release program code it does not need.
+    std::vector<std::pair<std::string, std::string>> values;     // REG_SZ values, UTF-8; empty allowed
+    std::vector<std::pair<std::string, std::uint32_t>> numbers;  // REG_DWORD values
+    std::vector<std::string> otherTypes;                         // names of values of any other type
 };
 struct ActionPolicy {
     PolicyKey machine;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 namespace ts {
 namespace {
@@ -273,7 +272,6 @@ std::string IniGetValue(const std::string& text, const std::string& section, con
 IniReader::IniReader(const std::string& text, IniChars chars) : chars_(chars) {
     // The lines before the first header form the section with the empty name.
     sections_.push_back(Section{});
-    index_.emplace(std::string(), 0);
     Section* current = &sections_[0];
     LineReader reader(text);
     Line line;
@@ -282,20 +280,28 @@ IniReader::IniReader(const std::string& text, IniChars chars) : chars_(chars) {
         if (parsed.kind == LineKind::Header) {
             // Only the first section of a name counts; a header "[]" names a section that no query finds.
             current = nullptr;
-            if (parsed.name.empty() || !index_.emplace(Folded(parsed.name), sections_.size()).second) continue;
+            if (parsed.name.empty()) continue;
             sections_.push_back(Section{parsed.name, {}});
             current = &sections_.back();
         } else if (parsed.kind == LineKind::Entry && current) {
             current->entries.push_back(Entry{parsed.name, parsed.value});
         }
     }
+    // A sorted list, not a hash map: it costs the release program less code. Equal names keep file
+    // order, so a lookup finds the first section of a name, which is the one that counts.
+    index_.reserve(sections_.size());
+    for (std::size_t i = 0; i < sections_.size(); ++i) index_.emplace_back(Folded(sections_[i].name), i);
+    std::stable_sort(index_.begin(), index_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 std::string IniReader::Get(const std::string& section, const std::string& key) const {
     std::string_view sectionName = QueryName(section);
     std::string_view keyName = QueryName(key);
-    auto found = index_.find(Folded(sectionName));
-    if (found == index_.end()) return std::string();
+    std::string folded = Folded(sectionName);
+    auto found = std::lower_bound(index_.begin(), index_.end(), folded,
+                                  [](const auto& item, const std::string& name) { return item.first < name; });
+    if (found == index_.end() || found->first != folded) return std::string();
     // The first key of the name wins.
     for (const Entry& entry : sections_[found->second].entries) {
         if (NamesEqual(entry.name, keyName, chars_)) return ReadableValue(entry.value, chars_);

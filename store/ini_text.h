@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,8 +49,8 @@ private:
     std::string Folded(std::string_view name) const;
 
     IniChars chars_;
-    std::vector<Section> sections_;                         // the first of each name, in file order
-    std::unordered_map<std::string, std::size_t> index_;  // folded name -> its place in sections_
+    std::vector<Section> sections_;                             // every section, in file order
+    std::vector<std::pair<std::string, std::size_t>> index_;  // folded name -> place, sorted by name
 };
 
 // Whether a section of one of these names is present (any key in it or none).

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace ts {
 
@@ -13,17 +14,30 @@ class Timer;
 class TimerRegistry {
 public:
     static TimerRegistry& Instance();
-    void Add(std::uintptr_t id, Timer* owner) { owners_[id] = owner; }
-    void Remove(std::uintptr_t id) { owners_.erase(id); }
+    void Add(std::uintptr_t id, Timer* owner) {
+        Remove(id);
+        owners_.emplace_back(id, owner);
+    }
+    void Remove(std::uintptr_t id) {
+        for (std::size_t i = 0; i < owners_.size(); ++i) {
+            if (owners_[i].first != id) continue;
+            owners_[i] = owners_.back();
+            owners_.pop_back();
+            return;
+        }
+    }
     // nullptr for an id without an entry: such a tick is dropped.
     Timer* Find(std::uintptr_t id) const {
-        auto it = owners_.find(id);
-        return it == owners_.end() ? nullptr : it->second;
+        for (const auto& entry : owners_) {
+            if (entry.first == id) return entry.second;
+        }
+        return nullptr;
     }
     std::size_t Size() const { return owners_.size(); }
 
 private:
-    std::map<std::uintptr_t, Timer*> owners_;
+    // A handful of timers: a list costs the release program less code than a tree.
+    std::vector<std::pair<std::uintptr_t, Timer*>> owners_;
 };
 
 }  // namespace ts

@@ -233,8 +233,8 @@ TEST(PolicyTemplate, EveryChoiceReadsAsAValidSchedule) {
             for (const std::string& choice : it->second) {
                 SCOPED_TRACE(std::string(names.lead) + "=" + choice);
                 ActionPolicy policy;
-                policy.machine.values[names.lead] = choice;
-                if (names.time) policy.machine.values[names.time] = "12:00";
+                policy.machine.values.emplace_back(names.lead, choice);
+                if (names.time) policy.machine.values.emplace_back(names.time, "12:00");
                 const EffectiveSchedules merged = MergePolicy(action, policy, [](const std::string&, const std::string&) {
                     return std::string();
                 });

@@ -19,9 +19,9 @@ using Numbers = std::vector<std::pair<std::string, std::uint32_t>>;
 PolicyKey Key(const Values& values, const std::vector<std::string>& otherTypes = {}, const Numbers& numbers = {}) {
     PolicyKey key;
     key.present = true;
-    for (const auto& v : values) key.values[v.first] = v.second;
-    key.otherTypes.insert(otherTypes.begin(), otherTypes.end());
-    for (const auto& n : numbers) key.numbers[n.first] = n.second;
+    for (const auto& v : values) key.values.emplace_back(v.first, v.second);
+    key.otherTypes = otherTypes;
+    for (const auto& n : numbers) key.numbers.emplace_back(n.first, n.second);
     return key;
 }
 
@@ -279,8 +279,8 @@ TEST(PolicyMerge, AllowCancel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ActionPolicy policy;
-        if (c.machine) policy.machine.numbers["允许取消"] = *c.machine;
-        if (c.user) policy.user.numbers["允许取消"] = *c.user;
+        if (c.machine) policy.machine.numbers.emplace_back("允许取消", *c.machine);
+        if (c.user) policy.user.numbers.emplace_back("允许取消", *c.user);
         EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel,
                   c.mayCancel);
     }
@@ -308,17 +308,17 @@ TEST(PolicyMerge, AllowCancelWrittenAnotherWay) {
         SCOPED_TRACE(c.why);
         ActionPolicy policy;
         if (c.text) {
-            policy.machine.values["允许取消"] = c.text;
+            policy.machine.values.emplace_back("允许取消", c.text);
         } else {
-            policy.machine.otherTypes.insert("允许取消");
+            policy.machine.otherTypes.push_back("允许取消");
         }
         EXPECT_EQ(MergePolicy(PowerAction::Restart, policy, File(PowerAction::Restart, {})).userMayCancel,
                   c.mayCancel);
     }
     // The machine's unreadable value is the machine's word: the user's 1 does not undo it.
     ActionPolicy both;
-    both.machine.values["允许取消"] = "x";
-    both.user.numbers["允许取消"] = 1u;
+    both.machine.values.emplace_back("允许取消", "x");
+    both.user.numbers.emplace_back("允许取消", 1u);
     EXPECT_FALSE(MergePolicy(PowerAction::Restart, both, File(PowerAction::Restart, {})).userMayCancel);
     // A key that cannot be read may hold a 0; the machine's readable 1 still comes first.
     for (const bool machineSays : {false, true}) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -95,8 +96,8 @@ TEST_F(PolicyReader, BothHivesThroughBothViews) {
         const PolicyKey& written = c.root == HKEY_LOCAL_MACHINE ? policy.machine : policy.user;
         const PolicyKey& other = c.root == HKEY_LOCAL_MACHINE ? policy.user : policy.machine;
         EXPECT_TRUE(written.present);
-        EXPECT_EQ(written.values, (std::map<std::string, std::string>{{"每天定时重启", "22:00"}}));
-        EXPECT_EQ(written.numbers, (std::map<std::string, std::uint32_t>{{kAllowCancelValueName, 0}}));
+        EXPECT_EQ(written.values, (std::vector<std::pair<std::string, std::string>>{{"每天定时重启", "22:00"}}));
+        EXPECT_EQ(written.numbers, (std::vector<std::pair<std::string, std::uint32_t>>{{kAllowCancelValueName, 0}}));
         EXPECT_FALSE(other.present);
         EXPECT_FALSE(ReadActionPolicy(PowerAction::Shutdown).machine.present);
     }
@@ -124,19 +125,25 @@ TEST_F(PolicyReader, ValuesOfEveryType) {
     for (const auto& c : cases) Write(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, PowerAction::Shutdown, c.name, c.type, c.bytes);
 
     const PolicyKey key = ReadActionPolicy(PowerAction::Shutdown).machine;
+    const auto named = [](const auto& list, const std::string& name) {
+        return std::count_if(list.begin(), list.end(), [&](const auto& item) { return item.first == name; });
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto it = key.values.find(c.name);
+        auto it = std::find_if(key.values.begin(), key.values.end(), [&](const auto& v) { return v.first == c.name; });
+        const auto others = std::count(key.otherTypes.begin(), key.otherTypes.end(), std::string(c.name));
         if (c.text) {
             ASSERT_NE(it, key.values.end());
             EXPECT_EQ(it->second, c.text);
-            EXPECT_EQ(key.otherTypes.count(c.name), 0u);
+            EXPECT_EQ(others, 0);
         } else if (std::string(c.name) == "number") {
-            EXPECT_EQ(key.numbers.at(c.name), 2300u);
+            ASSERT_EQ(named(key.numbers, c.name), 1);
+            EXPECT_EQ(std::find_if(key.numbers.begin(), key.numbers.end(), [&](const auto& v) { return v.first == c.name; })->second,
+                      2300u);
         } else {
             EXPECT_EQ(it, key.values.end());
-            EXPECT_EQ(key.numbers.count(c.name), 0u);
-            EXPECT_EQ(key.otherTypes.count(c.name), 1u);
+            EXPECT_EQ(named(key.numbers, c.name), 0);
+            EXPECT_EQ(others, 1);
         }
     }
 }
