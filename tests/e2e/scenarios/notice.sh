@@ -113,7 +113,10 @@ test_notice_put_off_is_kept_until_its_schedule_goes() {
     drv click "定时关机 - 设置" 2302
     drv gone "定时关机 - 设置" 10000 || fail "确定 did not close the dialog"
     expect_eq "$(tray_tip)" "松汐定时关机\\n没有定时" "tip after unticking"
-    expect_eq "$(record_value 关机)" "1;C$(minute_index "$NOTICE_EPOCH")" "record after unticking"
+    # Only the cancel of the minute put off stays, with its lifetime (time left @ the tick count).
+    local record
+    record=$(record_value 关机)
+    [[ "$record" =~ ^2\;C$(minute_index "$NOTICE_EPOCH")/[0-9]+@[0-9]+$ ]] || fail "record after unticking: [$record]"
     # The program's clock at the put-off minute: had the put-off stayed, its countdown would show now.
     clock_step_told +600
     no_countdown 5000
