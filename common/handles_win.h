@@ -40,6 +40,11 @@ struct KernelHandleTraits {
     static HANDLE Invalid() { return nullptr; }
     static void Close(HANDLE h) { CloseHandle(h); }
 };
+// CreateFileW's own failure value.
+struct FileHandleTraits {
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { CloseHandle(h); }
+};
 struct FontTraits {
     static HFONT Invalid() { return nullptr; }
     static void Close(HFONT h) { DeleteObject(h); }
@@ -54,6 +59,7 @@ struct BitmapTraits {
 };
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using UniqueFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using UniqueFont = UniqueHandle<HFONT, FontTraits>;
 using UniqueBrush = UniqueHandle<HBRUSH, BrushTraits>;
 using UniqueBitmap = UniqueHandle<HBITMAP, BitmapTraits>;

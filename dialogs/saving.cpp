@@ -1,5 +1,6 @@
 #include "dialogs/saving.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -148,9 +149,14 @@ DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const
         f.policyInvalid[row.check] = effective.invalid[kind];
         f.keepStored[row.check] = true;
     }
-    f.stored = EmptySection(action);
-    for (auto& [key, value] : f.stored) value = read(Info(action).section, key);
+    f.stored = ReadSection(action, read);
     return f;
+}
+
+SectionValues ReadSection(PowerAction action, const KeyReader& read) {
+    SectionValues values = EmptySection(action);
+    for (auto& [key, value] : values) value = read(Info(action).section, key);
+    return values;
 }
 
 void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened) {
@@ -160,7 +166,79 @@ void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened) {
         shown.byPolicy[c] = opened.byPolicy[c];
         shown.policyInvalid[c] = opened.policyInvalid[c];
         shown.keepStored[c] = opened.byPolicy[c] || (opened.keepStored[c] && SameRow(shown, opened, row));
+        shown.touched[c] = !opened.byPolicy[c] && !SameRow(shown, opened, row);
     }
+}
+
+SavePlan PlanSave(PowerAction action, const DialogFields& f, const SectionValues& now) {
+    SavePlan plan;
+    const SectionValues values = SaveValues(action, f);
+    for (const DialogRow& row : kDialogRows) {
+        if (!f.touched[row.check]) continue;
+        bool changedUnderneath = false;
+        bool differs = false;
+        for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
+            plan.write.push_back(values[k]);
+            const std::string& there = k < static_cast<int>(now.size()) ? now[k].second : std::string();
+            const std::string& atOpening = k < static_cast<int>(f.stored.size()) ? f.stored[k].second : std::string();
+            changedUnderneath = changedUnderneath || there != atOpening;
+            differs = differs || there != values[k].second;
+        }
+        if (changedUnderneath && differs) plan.conflicts.push_back(row.check);
+    }
+    return plan;
+}
+
+void AddOncePass(SavePlan& plan, PowerAction action, const std::string& pass, const std::string& passNow) {
+    const ActionInfo& info = Info(action);
+    const bool writesOnce = std::any_of(plan.write.begin(), plan.write.end(),
+                                        [&info](const auto& kv) { return kv.first == info.keyOnceDate; });
+    if (!writesOnce || (pass.empty() && passNow.empty())) return;
+    plan.write.emplace_back(info.keyOncePass, pass);
+}
+
+void LeaveOutRow(SavePlan& plan, PowerAction action, int check) {
+    SectionValues keys = EmptySection(action);
+    if (check == 1) {
+        keys.emplace_back(Info(action).keyOncePass, "");
+        for (std::size_t i = 0; i < plan.write.size(); ++i) {
+            if (plan.write[i].first != keys.back().first) continue;
+            plan.write.erase(plan.write.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    for (const DialogRow& row : kDialogRows) {
+        if (row.check != check) continue;
+        for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
+            for (std::size_t i = 0; i < plan.write.size(); ++i) {
+                if (plan.write[i].first != keys[k].first) continue;
+                plan.write.erase(plan.write.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < plan.conflicts.size(); ++i) {
+        if (plan.conflicts[i] != check) continue;
+        plan.conflicts.erase(plan.conflicts.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+    }
+}
+
+std::string ConflictText(PowerAction action, const SavePlan& plan, const SectionValues& now) {
+    std::string rows;
+    for (int check : plan.conflicts) {
+        const DialogRow& row = kDialogRows[check - 1];
+        std::string there;
+        for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
+            const std::string value = k < static_cast<int>(now.size()) ? now[k].second : std::string();
+            if (value.empty()) continue;
+            there += (there.empty() ? "" : " ") + value;
+        }
+        rows += std::string("“") + Info(action).checkCaptions[check - 1] + "”，现在是" +
+                (there.empty() ? std::string("没有设定") : there) + "\n";
+    }
+    return "这个窗口打开以后，设置文件里的下列定时已在别处改过（例如命令行或另一个设置窗口）：\n\n" + rows +
+           "\n是：换成这个窗口里的设置\n否：保留设置文件里的，只保存其他改动\n取消：回到这个窗口";
 }
 
 bool HasUnknownWeekday(const DialogFields& f) {

@@ -30,6 +30,9 @@ struct DialogFields {
     // as the file holds them; policyInvalid when the policy's value does not read, so the row is off.
     bool byPolicy[6] = {};
     bool policyInvalid[6] = {};
+    // Rows the user changed since the dialog opened (its check box, a field, the weekday): the only ones
+    // an OK writes. Set by KeepUntouchedRows.
+    bool touched[6] = {};
 };
 
 // One row of the dialog: its check box, the fields it switches (0 ends the list), whether the weekday
@@ -66,6 +69,29 @@ DialogFields FieldsFromSettings(PowerAction action, const KeyReader& read, const
 // and weekday are as they opened; an edit of it ends that, and the ranges apply to it as to any row.
 // A policy's row stays kept whatever it shows.
 void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened);
+
+// The section's eight keys in SaveValues' order, as `read` gives them.
+SectionValues ReadSection(PowerAction action, const KeyReader& read);
+
+// What an OK writes: the keys of the rows the user touched, and no others, so whatever was written
+// underneath since the dialog opened (a command, the other dialog, a copy in another session) stays in
+// the file. A touched row whose keys `now` holds otherwise than they were at opening, and otherwise than
+// this save would write them, is a conflict: the user decides between the two.
+struct SavePlan {
+    SectionValues write;         // in the section's order; empty: nothing to write
+    std::vector<int> conflicts;  // check numbers of the conflicting rows
+};
+// `fields` after KeepUntouchedRows and ApplyRanges; `now` the section's eight values as the file holds
+// them now, in SaveValues' order.
+SavePlan PlanSave(PowerAction action, const DialogFields& fields, const SectionValues& now);
+// The one-off's pass key (ActionInfo::keyOncePass) joins a plan that writes the one-off: `pass` as the
+// row means it ("" for a time typed by hand), where either it or the file's value `passNow` is not empty.
+void AddOncePass(SavePlan& plan, PowerAction action, const std::string& pass, const std::string& passNow);
+
+// The plan without one row's keys: the file keeps what it holds for it.
+void LeaveOutRow(SavePlan& plan, PowerAction action, int check);
+// A conflict told to the user: the row's caption and its values in the file now.
+std::string ConflictText(PowerAction action, const SavePlan& plan, const SectionValues& now);
 
 // True when the weekly schedule is ticked with a weekday text that start-up would not recognise
 // (its first two characters are not one of the seven names): saved, it would be listed but never fire.

@@ -271,12 +271,15 @@ void SettingsDialog::OnMinutesFromNow() {
     const std::optional<int> minutes = AskMinutesFromNow(hwnd_, action_);
     // Closed while the input was open (the program was quit): nothing left to fill.
     if (!minutes || !hwnd_) return;
-    const LocalDateTime at = LocalMinuteFromNow(*minutes);
-    SetFieldText(12, std::to_string(at.year));
-    SetFieldText(13, std::to_string(at.month));
-    SetFieldText(14, std::to_string(at.day));
-    SetFieldText(10, std::to_string(at.hour));
-    SetFieldText(11, std::to_string(at.minute));
+    const MinuteFromNow fromNow = LocalMinuteFromNow(*minutes);
+    const LocalDateTime& at = fromNow.at;
+    const int fields[5] = {12, 13, 14, 10, 11};
+    const int values[5] = {at.year, at.month, at.day, at.hour, at.minute};
+    for (int i = 0; i < 5; ++i) {
+        window_.fromNowFields[i] = std::to_string(values[i]);
+        SetFieldText(fields[i], window_.fromNowFields[i]);
+    }
+    window_.fromNowPass = PassText(MinuteIndex(at), fromNow.pass);
     SetChecked(1, true);
     SwitchRow(1);
     // Enter now saves it.
@@ -287,6 +290,13 @@ void SettingsDialog::OnOk() {
     DialogFields fields;
     ReadControls(fields);
     KeepUntouchedRows(fields, window_.opened);
+    // The pass 多少分钟后… meant, while the row still shows what it filled; a time typed since has none.
+    std::string pass = window_.fromNowPass;
+    const int onceFields[5] = {12, 13, 14, 10, 11};
+    for (int i = 0; i < 5; ++i) {
+        if (fields.text[onceFields[i]] != window_.fromNowFields[i]) pass.clear();
+    }
+    if (!fields.checked[1]) pass.clear();
     // Saved, it would be listed but never fire: nothing is changed or written, the user picks a day.
     if (HasUnknownWeekday(fields)) {
         ShowMessage(L"请选择星期几。");
@@ -301,10 +311,38 @@ void SettingsDialog::OnOk() {
     }
 
     const std::string path = SettingsFilePath(ExecutableDirectory());
-    std::string reason;
-    // One replacement of the whole file: a failure or a crash never leaves half a save behind.
-    if (!WriteIniSection(path, Info(action_).section, SaveValues(action_, fields), &reason)) {
-        ShowMessage(Widen(SaveFailureText(path, reason)));
+    // Only the rows the user touched are written, each only if the file still holds for it what this
+    // save was planned on: a change that came between the plan and the write is planned on again.
+    for (int attempt = 0;; ++attempt) {
+        const SettingsSnapshot file(path);
+        const SectionValues now =
+            ReadSection(action_, [&file](const std::string& section, const std::string& key) { return file.Get(section, key); });
+        SavePlan plan = PlanSave(action_, fields, now);
+        const std::string passNow = file.Get(Info(action_).section, Info(action_).keyOncePass);
+        if (!plan.conflicts.empty()) {
+            const int answer = MessageBoxW(hwnd_, Widen(ConflictText(action_, plan, now)).c_str(),
+                                           Widen(Info(action_).dialogTitle).c_str(), MB_YESNOCANCEL | MB_ICONWARNING);
+            // Closed meanwhile (the program was quit): nothing is written.
+            if (answer == IDCANCEL || !hwnd_) return;
+            if (answer == IDNO) {
+                const std::vector<int> rows = plan.conflicts;
+                for (int check : rows) LeaveOutRow(plan, action_, check);
+            }
+        }
+        AddOncePass(plan, action_, pass, passNow);
+        SectionValues expected;
+        for (const auto& [key, value] : plan.write) {
+            for (const auto& held : now) {
+                if (held.first == key) expected.push_back(held);
+            }
+            if (key == Info(action_).keyOncePass) expected.emplace_back(key, passNow);
+        }
+        std::string reason;
+        bool changed = false;
+        // One replacement of the whole file: a failure or a crash never leaves half a save behind.
+        if (plan.write.empty() || WriteIniSection(path, Info(action_).section, plan.write, &reason, &expected, &changed)) break;
+        if (changed && attempt < 5) continue;
+        ShowMessage(Widen(SaveFailureText(path, changed ? "设置文件一直在被别处改动" : reason)));
         return;
     }
     host_.ScheduleSaved(action_);

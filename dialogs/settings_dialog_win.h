@@ -86,6 +86,10 @@ private:
         UniqueFont fieldFont;
         UniqueFont uiFont;
         DialogFields opened;  // as filled from the settings file
+        // The one-off row as 多少分钟后… last filled it, and the pass it meant: written beside the row
+        // while its fields still say so.
+        std::string fromNowFields[5];
+        std::string fromNowPass;
     };
     WindowState window_;
 };

@@ -16,6 +16,7 @@
 #include "mainwindow/form1_ids.h"
 #include "mainwindow/running_copy_win.h"
 #include "power/uptime_win.h"
+#include "schedule/minutes_from_now_win.h"
 #include "schedule/listlines.h"
 #include "schedule/notice.h"
 #include "schedule/tick.h"
@@ -550,6 +551,7 @@ Clocks Form1::ClocksAt(const SYSTEMTIME& local) const {
     c.awakeMs = ReadAwakeMs();
     // The power information is read (and its library loaded) only where a schedule needs it.
     if (scheduler_.UsesRunningTime()) c.running = RunningSinceSwitchOn(ReadUptime(c.tickMs, c.awakeMs, resumeTickMs_));
+    if (scheduler_.UsesZone()) c.repeated = RepeatedAroundNow();
     return c;
 }
 

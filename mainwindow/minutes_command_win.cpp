@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/handles_win.h"
 #include "common/module_path_win.h"
@@ -53,11 +55,28 @@ int RunMinutesCommand(const MinutesCommand& command) {
     if (OnceSetByPolicy(command.action, path)) {
         return Refuse(std::string("“") + info.checkCaptions[0] + "”由管理员设置，不能更改。");
     }
-    const OnceValues values = OnceValuesAt(LocalMinuteFromNow(command.minutes));
+    // The running copy reads its own folder's file: one written here would set nothing there, though the
+    // command said it had. Refused, with that folder named, so the user runs the command from there.
+    const std::optional<std::string> running = RunningCopyFolder();
+    if (running && running->empty()) {
+        return Refuse("本程序已经在运行，但无法确定它在哪个文件夹，所以没有设定。\n\n请退出正在运行的程序后再试一次。");
+    }
+    if (running && !SameFolder(*running, ExecutableDirectory())) {
+        return Refuse("本程序已经从另一个文件夹运行：\n" + *running + "\n\n它使用那里的 timer.ini，所以这里没有设定。请运行那个文件夹里的 " +
+                      ExecutableFileName() + "，或者先退出正在运行的程序。");
+    }
+    const MinuteFromNow fromNow = LocalMinuteFromNow(command.minutes);
+    const OnceValues values = OnceValuesAt(fromNow.at);
+    // The one-off's two keys, and beside them which pass it means where its minute comes twice (a stale
+    // pass of an earlier one-off is emptied), through the save that replaces the file whole or not at all.
+    std::vector<std::pair<std::string, std::string>> keys = {{info.keyOnceDate, values.date},
+                                                             {info.keyOnceTime, values.time}};
+    const std::string pass = PassText(MinuteIndex(fromNow.at), fromNow.pass);
+    if (!pass.empty() || !GetIniString(path, info.section, info.keyOncePass).empty()) {
+        keys.emplace_back(info.keyOncePass, pass);
+    }
     std::string reason;
-    // The one-off's two keys only, through the save that replaces the file whole or not at all.
-    if (!WriteIniSection(path, info.section, {{info.keyOnceDate, values.date}, {info.keyOnceTime, values.time}},
-                         &reason)) {
+    if (!WriteIniSection(path, info.section, keys, &reason)) {
         return Refuse(SaveFailureText(path, reason));
     }
     if (ReloadRunningCopy() || StartHiddenCopy()) return 0;

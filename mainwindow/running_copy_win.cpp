@@ -1,5 +1,9 @@
 #include "mainwindow/running_copy_win.h"
 
+#include <vector>
+
+#include "common/handles_win.h"
+#include "common/wide_win.h"
 #include "mainwindow/form1_ids.h"
 
 namespace ts {
@@ -42,6 +46,41 @@ bool ReloadRunningCopy() {
     HWND window = FindWindowW(kForm1ClassName, nullptr);
     DWORD_PTR answer = 0;
     return window && SendMessageTimeoutW(window, ReloadMessage(), 0, 0, SMTO_ABORTIFHUNG, kReloadWaitMs, &answer);
+}
+
+std::optional<std::string> RunningCopyFolder() {
+    HWND window = FindWindowW(kForm1ClassName, nullptr);
+    if (!window) return std::nullopt;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    UniqueKernelHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    if (!handle) return std::string();
+    std::vector<wchar_t> path(32768);
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(handle.get(), 0, path.data(), &length)) return std::string();
+    std::wstring folder(path.data(), length);
+    const std::size_t sep = folder.find_last_of(L"\\/");
+    if (sep == std::wstring::npos) return std::string();
+    folder.resize(sep);
+    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+    return Narrow(folder);
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    auto identity = [](const std::string& folder, BY_HANDLE_FILE_INFORMATION& info) {
+        // FILE_FLAG_BACKUP_SEMANTICS opens a folder; no rights beyond its attributes are asked.
+        UniqueFile handle(CreateFileW(Widen(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return handle && GetFileInformationByHandle(handle.get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    if (identity(a, first) && identity(b, second)) {
+        return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+               first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    }
+    // Where either cannot be opened, the spelling decides, its letters' case aside.
+    return CompareStringOrdinal(Widen(a).c_str(), -1, Widen(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace ts

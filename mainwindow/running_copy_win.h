@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
 namespace ts {
 
 // The message the running copy's main window answers by showing itself in front.
@@ -18,5 +21,13 @@ void ShowRunningCopy();
 // where no copy has its window: none runs, or one is starting, which reads the file after it makes its
 // window.
 bool ReloadRunningCopy();
+
+// Where the running copy of this session lies, for a command that is about to write a settings file:
+// nullopt where no copy has its window; the folder of its program, UTF-8; "" where a copy runs but its
+// folder cannot be read.
+std::optional<std::string> RunningCopyFolder();
+
+// Whether two folders are one, by the file system's identity (another spelling, a short name, a link).
+bool SameFolder(const std::string& a, const std::string& b);
 
 }  // namespace ts

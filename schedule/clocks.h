@@ -6,6 +6,7 @@
 
 #include "schedule/calendar.h"
 #include "schedule/uptime.h"
+#include "schedule/zone.h"
 
 namespace ts {
 
@@ -17,6 +18,8 @@ struct Clocks {
     std::uint64_t tickMs = 0;
     std::optional<std::uint64_t> awakeMs;   // the same without sleep; the tick count stands in where missing
     std::optional<RunningTime> running;     // since switch-on; read only where a schedule needs it
+    // The local minutes that come twice around now, where the clock goes back within two hours.
+    RepeatedMinutes repeated;
 };
 
 }  // namespace ts

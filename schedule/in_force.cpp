@@ -9,6 +9,7 @@ namespace ts {
 SchedulesInForce ReadInForce(const ScheduleSet& set) {
     SchedulesInForce s;
     s.once = ReadDate(set.OnceDate, s.onceDate) && ReadTime(set.OnceTime, s.onceTime);
+    if (s.once) s.oncePass = ReadPass(set.OncePass, OnceMinute(s));
     s.daily = ReadTime(set.DailyTime, s.dailyTime);
     s.weekday = set.WeeklyDay;
     s.weekly = set.WeeklyDay >= 1 && set.WeeklyDay <= 7 && ReadTime(set.WeeklyTime, s.weeklyTime);

@@ -8,6 +8,7 @@
 
 #include "schedule/datetime_text.h"
 #include "schedule/schedule.h"
+#include "schedule/zone.h"
 
 namespace ts {
 
@@ -15,6 +16,7 @@ struct SchedulesInForce {
     bool once = false;  // a date and a time that both read
     CalendarDate onceDate;
     TimeOfDay onceTime;
+    MinutePass oncePass = MinutePass::Only;  // which pass of a minute that comes twice; Only: the first shown
     bool daily = false;
     TimeOfDay dailyTime;
     bool weekly = false;  // one of the seven weekday names and a time that reads

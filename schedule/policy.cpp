@@ -55,6 +55,7 @@ void ClearKind(ScheduleKind kind, ScheduleSet& set) {
         case ScheduleKind::Once:
             set.OnceDate.clear();
             set.OnceTime.clear();
+            set.OncePass.clear();
             break;
         case ScheduleKind::Daily: set.DailyTime.clear(); break;
         case ScheduleKind::Weekly:
@@ -84,6 +85,8 @@ bool TakeKind(ScheduleKind kind, const std::string& lead, const std::string& tim
             if (!ReadDate(lead, d) || !IsTime(time)) return false;
             set.OnceDate = lead;
             set.OnceTime = time;
+            // An administrator's time is read as written: the first time the clock shows it.
+            set.OncePass.clear();
             return true;
         }
         case ScheduleKind::Daily:

@@ -5,7 +5,7 @@
 namespace ts {
 
 bool ScheduleSet::operator==(const ScheduleSet& o) const {
-    return OnceDate == o.OnceDate && OnceTime == o.OnceTime && DailyTime == o.DailyTime &&
+    return OnceDate == o.OnceDate && OnceTime == o.OnceTime && OncePass == o.OncePass && DailyTime == o.DailyTime &&
            WeeklyDayName == o.WeeklyDayName && WeeklyDay == o.WeeklyDay &&
            WeeklyTime == o.WeeklyTime && MonthlyDay == o.MonthlyDay &&
            MonthlyTime == o.MonthlyTime && BootMinutes == o.BootMinutes;
@@ -142,6 +142,8 @@ ScheduleSet LoadScheduleSet(PowerAction action, const KeyReader& read) {
     text = read(section, info.keyBootMinutes);
     if (!text.empty()) ParseWholeNumber(text, set.BootMinutes);
 
+    // Our own key, after the eight: only a one-off has a pass.
+    if (!set.OnceDate.empty()) set.OncePass = read(section, info.keyOncePass);
     return set;
 }
 

@@ -34,6 +34,9 @@ struct ActionInfo {
     // Check box captions of the dialog, one-off to minutes-after-start.
     const char* checkCaptions[5];
     std::uint32_t shutDownMode;  // ExitWindowsEx flags: 8 power off, 2 reboot
+    // Beside the one-off's date and time, where a one-off set "N minutes from now" falls in a local
+    // minute that comes twice: which of the two (see schedule/zone.h). Older copies ignore it.
+    const char* keyOncePass;
 };
 
 const ActionInfo& Info(PowerAction action);
@@ -41,6 +44,7 @@ const ActionInfo& Info(PowerAction action);
 struct ScheduleSet {
     std::string OnceDate;
     std::string OnceTime;
+    std::string OncePass;  // read only with a one-off date
     std::string DailyTime;
     std::string WeeklyDayName;
     std::int32_t WeeklyDay = 0;  // 1..7, Sunday = 1; 0 when the name is not recognised

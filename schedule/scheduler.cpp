@@ -156,6 +156,11 @@ bool Scheduler::UsesRunningTime() const {
                        [](const ActionState& s) { return s.schedules.set.BootMinutes > 0; });
 }
 
+bool Scheduler::UsesZone() const {
+    return std::any_of(actions_.begin(), actions_.end(),
+                       [](const ActionState& s) { return s.inForce.oncePass != MinutePass::Only; });
+}
+
 namespace {
 
 // Whether the user's word or an earlier request covers `kinds` at `minute`: a request made already
@@ -198,7 +203,11 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     if (f.once) {
         const std::int64_t m = DayNumber(f.onceDate.year, f.onceDate.month, f.onceDate.day) * kMinutesPerDay +
                                MinuteOfDay(f.onceTime);
-        if (m >= current && m <= last && !covered(m, KindBit(ScheduleKind::Once))) {
+        // A one-off set for the second pass of a minute that comes twice is not made in the first, nor one
+        // for the first in the second; a missing zone reading leaves the plain reading (the first).
+        const MinutePass pass = f.oncePass;
+        const bool otherPass = pass != MinutePass::Only && c.repeated.Holds(m) && c.repeated.Next(m) != pass;
+        if (m >= current && m <= last && !otherPass && !covered(m, KindBit(ScheduleKind::Once))) {
             e.Consider(m, KindBit(ScheduleKind::Once));
         }
     }

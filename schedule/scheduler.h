@@ -165,6 +165,8 @@ public:
     // Whether any decision depends on the running time since switch-on: only a minutes-after-start
     // schedule's does, so without one the system's counts need not be read.
     bool UsesRunningTime() const;
+    // Whether a one-off names a pass of a minute that comes twice: only then are the zone's rules read.
+    bool UsesZone() const;
 
     const ActionRecord& Record(PowerAction action) const { return state(action).record; }
     // What a record kept elsewhere says (at start, and from the other copies of the user's program), as

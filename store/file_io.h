@@ -19,6 +19,25 @@ FileRead ReadWholeFile(const std::string& path, std::string* bytes);
 // and *errorReason (if given) gets the system's message for the step that failed.
 bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* errorReason);
 
+// Held by every writer of one file around its read-change-replace: the settings dialog, a command beside
+// the running copy, a copy in another session or run by another user from the same folder. Without it
+// two writers that read the same old file each put their own change in its place, and one is lost. A
+// lock, not the running copy writing on everyone's behalf: a writer with no copy running, or with a copy
+// that hangs, still writes, and no writer's change goes through another's memory.
+class FileWriteLock {
+public:
+    // Waits up to a few seconds: a writer holds it for the milliseconds a save takes.
+    explicit FileWriteLock(const std::string& path);
+    ~FileWriteLock();
+    FileWriteLock(const FileWriteLock&) = delete;
+    FileWriteLock& operator=(const FileWriteLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    void* lock_ = nullptr;  // the system's lock object
+    bool held_ = false;
+};
+
 // Removes the temporary files that saves interrupted by a crash or a power cut left beside the file.
 void RemoveLeftoverTemporaries(const std::string& path);
 

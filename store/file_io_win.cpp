@@ -7,16 +7,11 @@
 #include <string>
 
 #include "common/handles_win.h"
+#include "common/named_lock_win.h"
 #include "common/wide_win.h"
 
 namespace ts {
 namespace {
-
-struct FileHandleTraits {
-    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE h) { CloseHandle(h); }
-};
-using UniqueFile = UniqueHandle<HANDLE, FileHandleTraits>;
 
 struct FindHandleTraits {
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
@@ -245,5 +240,16 @@ std::string LastSystemErrorText() {
     if (text.empty()) return "error " + std::to_string(error);
     return Narrow(text);
 }
+
+FileWriteLock::FileWriteLock(const std::string& path) {
+    // One lock per file, for every process and session: named after the path, not the program's folder,
+    // so copies in two folders never wait for each other.
+    constexpr DWORD kWaitMs = 5000;
+    auto* lock = new NamedLock(LockNameForPath(L"TimedShutdown.File.", Widen(path)), kWaitMs);
+    lock_ = lock;
+    held_ = lock->Held();
+}
+
+FileWriteLock::~FileWriteLock() { delete static_cast<NamedLock*>(lock_); }
 
 }  // namespace ts

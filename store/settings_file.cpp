@@ -13,6 +13,7 @@ const char kFileName[] = "timer.ini";
 const char kUnwritableEntry[] = "设置项含有不能写入设置文件的字符";
 const char kUnclearEncoding[] = "无法确定设置文件是 UTF-8 还是 GBK 编码，为免把两种编码混在一个文件里，没有改动它";
 const char kCutUtf16[] = "设置文件的 UTF-16 文字不完整（字节数为奇数），为免损坏，没有改动它";
+const char kBusy[] = "另一个程序正在写入设置文件，等了 5 秒仍未写完，这次没有改动它，请再试一次";
 const char kZeroBytes[] =
     "设置文件含有零字节，像是没有字节顺序标记的 UTF-16，却没有 [关机] 或 [重启] 一节，无法确定编码，为免把两种编码混在一个文件里，没有改动它";
 
@@ -22,11 +23,14 @@ std::string InFileForm(const std::string& utf8, FileEncoding encoding) {
 }
 
 bool WriteEntries(const std::string& path, const std::string& section, const IniEntries& entries,
-                  std::string* errorReason) {
+                  std::string* errorReason, const IniEntries* expected = nullptr, bool* changedUnderneath = nullptr) {
     auto fail = [errorReason](const std::string& reason) {
         if (errorReason) *errorReason = reason;
         return false;
     };
+    // Read, change and replace under one lock, so no other writer's change falls between.
+    const FileWriteLock lock(path);
+    if (!lock.Held()) return fail(kBusy);
     std::string old;
     // A file that exists but cannot be read must not be replaced by one built from nothing.
     if (ReadWholeFile(path, &old) == FileRead::Failed) return fail(LastSystemErrorText());
@@ -36,6 +40,16 @@ bool WriteEntries(const std::string& path, const std::string& section, const Ini
     if (file.refusal == SaveRefusal::UnclearEncoding) return fail(kUnclearEncoding);
     if (file.refusal == SaveRefusal::CutUtf16) return fail(kCutUtf16);
     if (file.refusal == SaveRefusal::ZeroBytes) return fail(kZeroBytes);
+    if (expected) {
+        const IniReader reader(file.text, CharsOf(file.encoding));
+        for (const auto& [key, value] : *expected) {
+            std::string there = reader.Get(InFileForm(section, file.encoding), InFileForm(key, file.encoding));
+            if (file.encoding == FileEncoding::Gbk) there = GbkToUtf8(there);
+            if (there == value) continue;
+            if (changedUnderneath) *changedUnderneath = true;
+            return fail(std::string());
+        }
+    }
     IniEntries converted;
     converted.reserve(entries.size());
     for (const auto& entry : entries) {
@@ -86,8 +100,10 @@ std::int16_t WriteIniString(const std::string& path, const std::string& section,
 }
 
 bool WriteIniSection(const std::string& path, const std::string& section,
-                     const std::vector<std::pair<std::string, std::string>>& keysInOrder, std::string* errorReason) {
-    return WriteEntries(path, section, keysInOrder, errorReason);
+                     const std::vector<std::pair<std::string, std::string>>& keysInOrder, std::string* errorReason,
+                     const std::vector<std::pair<std::string, std::string>>* expected, bool* changed) {
+    if (changed) *changed = false;
+    return WriteEntries(path, section, keysInOrder, errorReason, expected, changed);
 }
 
 }  // namespace ts

@@ -37,8 +37,12 @@ std::string GetIniString(const std::string& path, const std::string& section, co
 std::int16_t WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value);
 
-// Writes several keys of one section in one replacement of the file (see SaveWholeFile).
+// Writes several keys of one section in one replacement of the file (see SaveWholeFile), under the file's
+// write lock. With `expected`, only where each of those keys still holds its value (as read back, "" for
+// a missing key); otherwise nothing is written, the result is false and *changed is set.
 bool WriteIniSection(const std::string& path, const std::string& section,
-                     const std::vector<std::pair<std::string, std::string>>& keysInOrder, std::string* errorReason);
+                     const std::vector<std::pair<std::string, std::string>>& keysInOrder, std::string* errorReason,
+                     const std::vector<std::pair<std::string, std::string>>* expected = nullptr,
+                     bool* changed = nullptr);
 
 }  // namespace ts

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -478,6 +479,81 @@ TEST(Saving, PolicyRowsShowThePolicyAndKeepTheUsersOwn) {
     EXPECT_EQ(saved[3].second, "周六");
     EXPECT_EQ(saved[4].second, "18:30");
     EXPECT_EQ(saved[7].second, "");
+}
+
+// An OK writes the rows the user touched and nothing else, so what another writer put in the file since
+// the dialog opened stays; a row touched here and changed there is a conflict, unless both now agree.
+TEST(Saving, OkWritesTouchedRowsAndKeepsWhatChangedUnderneath) {
+    const CalendarDate today{2026, 12, 13};
+    const MemoryFile atOpening = {{"每天定时关机", "22:00"}};
+    struct Case {
+        const char* why;
+        std::function<void(DialogFields&)> edit;
+        std::vector<MemoryFile::Entry> underneath;  // the file's section when OK is pressed
+        std::vector<std::pair<std::string, std::string>> written;
+        std::vector<int> conflicts;
+    };
+    const auto tickWeekly = [](DialogFields& f) {
+        f.checked[3] = true;
+        f.weekday = "周五";
+    };
+    const Case cases[] = {
+        {"no edit, nothing underneath: nothing written", [](DialogFields&) {}, {{"每天定时关机", "22:00"}}, {}, {}},
+        {"no edit, a one-off set by a command: nothing written",
+         [](DialogFields&) {},
+         {{"每天定时关机", "22:00"}, {"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}},
+         {},
+         {}},
+        {"the weekly row ticked, a one-off set by a command: only the weekly keys",
+         tickWeekly,
+         {{"每天定时关机", "22:00"}, {"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}},
+         {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "23:00"}},
+         {}},
+        {"the daily time changed here and there: a conflict",
+         [](DialogFields& f) { f.text[2] = "21"; },
+         {{"每天定时关机", "20:30"}},
+         {{"每天定时关机", "21:00"}},
+         {2}},
+        {"changed there to what this save writes: no conflict",
+         [](DialogFields& f) { f.text[2] = "21"; },
+         {{"每天定时关机", "21:00"}},
+         {{"每天定时关机", "21:00"}},
+         {}},
+        {"the daily row unticked here, removed there: no conflict",
+         [](DialogFields& f) { f.checked[2] = false; },
+         {},
+         {{"每天定时关机", ""}},
+         {}},
+        {"a one-off row filled here while a command set another: a conflict",
+         [](DialogFields& f) {
+             f.checked[1] = true;
+             f.text[10] = "23";
+             f.text[11] = "50";
+         },
+         {{"每天定时关机", "22:00"}, {"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}},
+         {{"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:50"}},
+         {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const DialogFields opened = FieldsFromSettings(PowerAction::Shutdown, atOpening.Reader(), today);
+        DialogFields f = opened;
+        c.edit(f);
+        KeepUntouchedRows(f, opened);
+        ApplyRanges(f, today.year);
+        const SectionValues now = ReadSection(PowerAction::Shutdown, MemoryFile(c.underneath).Reader());
+        SavePlan plan = PlanSave(PowerAction::Shutdown, f, now);
+        EXPECT_EQ(plan.write, c.written);
+        EXPECT_EQ(plan.conflicts, c.conflicts);
+        if (c.conflicts.empty()) continue;
+        EXPECT_NE(ConflictText(PowerAction::Shutdown, plan, now).find(now[c.conflicts[0] == 1 ? 1 : 2].second),
+                  std::string::npos)
+            << "the question names what the file holds now";
+        // 否: the file keeps its own for that row, and nothing else of it is written.
+        LeaveOutRow(plan, PowerAction::Shutdown, c.conflicts[0]);
+        EXPECT_TRUE(plan.write.empty());
+        EXPECT_TRUE(plan.conflicts.empty());
+    }
 }
 
 // The "in N minutes" input takes a whole number of minutes from 1 to 1440 and nothing else; its field

@@ -56,7 +56,7 @@ TEST(ScheduleLoad, FullSectionReadsEveryKeyOnceInOrder) {
     const std::vector<std::string> expected = {
         "关机/定时关机日期",     "关机/定时关机时间",     "关机/每天定时关机",
         "关机/每周定时关机周几", "关机/每周定时关机时间", "关机/每月定时关机日期",
-        "关机/每月定时关机时间", "关机/每次开机X分钟关机"};
+        "关机/每月定时关机时间", "关机/每次开机X分钟关机", "关机/定时关机夏令时"};
     EXPECT_EQ(ini.Reads(), expected);
 }
 
@@ -93,7 +93,7 @@ TEST(ScheduleLoad, FirstKeyAloneDecidesAndTimeIsStoredEvenWhenEmptyOrTheFirstIsB
     EXPECT_EQ(s.MonthlyDay, 0);
     EXPECT_EQ(s.MonthlyTime, "09:05");
     EXPECT_EQ(s.BootMinutes, 0);
-    EXPECT_EQ(ini.Reads().size(), 8u);
+    EXPECT_EQ(ini.Reads().size(), 9u) << "the eight, then the one-off's pass";
 }
 
 TEST(ScheduleLoad, BothSetsResetAndSectionsStayApart) {

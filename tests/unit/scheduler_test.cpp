@@ -450,8 +450,12 @@ TEST(SchedulerNotice, ClockSteps) {
             if (second == c.stepAtSecond) run.clocks.now = Later(run.clocks.now, c.stepBy);
             const TickDecision d = run.Tick();
             if (d.notice.Valid() && c.answer != 0 && run.notices.size() == 1) {
-                if (c.answer == 1) EXPECT_TRUE(run.scheduler.Cancel(d.notice, run.clocks));
-                if (c.answer == 2) EXPECT_TRUE(run.scheduler.PutOff(d.notice, run.clocks));
+                if (c.answer == 1) {
+                    EXPECT_TRUE(run.scheduler.Cancel(d.notice, run.clocks));
+                }
+                if (c.answer == 2) {
+                    EXPECT_TRUE(run.scheduler.PutOff(d.notice, run.clocks));
+                }
             }
             run.Pass(1000);
         }
@@ -1019,22 +1023,30 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         run.scheduler.Merge(S, written, run.clocks);
         const Request shown = run.Tick().notice;
         ASSERT_TRUE(shown.Valid()) << "no notice";
-        if (c.how == 1) EXPECT_TRUE(run.scheduler.Cancel(shown, run.clocks));
+        if (c.how == 1) {
+            EXPECT_TRUE(run.scheduler.Cancel(shown, run.clocks));
+        }
         if (c.how == 1 || c.how == 2) Set(run.scheduler, set, kOff, locked);
         if (c.how == 2) {
             EXPECT_FALSE(run.scheduler.Cancel(shown, run.clocks));
             run.Tick();
             EXPECT_FALSE(run.scheduler.Announced().cancellable) << "the countdown still offers to cancel";
         }
-        if (c.how == 4) EXPECT_FALSE(run.scheduler.PutOff(shown, run.clocks));
-        if (c.how != 1) EXPECT_FALSE(shown.cancellable && c.how != 2);
+        if (c.how == 4) {
+            EXPECT_FALSE(run.scheduler.PutOff(shown, run.clocks));
+        }
+        if (c.how != 1) {
+            EXPECT_FALSE(shown.cancellable && c.how != 2);
+        }
         run.stopAtFirst = true;
         run.Seconds(5 * 60);
         ASSERT_EQ(run.fired.size(), 1u);
         EXPECT_EQ(run.fired[0].request.minute, minute);
         EXPECT_FALSE(run.fired[0].request.cancellable);
         EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
-        if (c.how != 2) EXPECT_FALSE(run.notices.back().request.cancellable);
+        if (c.how != 2) {
+            EXPECT_FALSE(run.notices.back().request.cancellable);
+        }
     }
 }
 

@@ -85,7 +85,9 @@ TEST(Startup, MinutesCommand) {
         SCOPED_TRACE(c.arguments);
         const MinutesCommand command = ReadMinutesCommand(c.arguments);
         EXPECT_EQ(command.kind, c.kind);
-        if (c.kind != Kind::None) EXPECT_EQ(command.action, c.action);
+        if (c.kind != Kind::None) {
+            EXPECT_EQ(command.action, c.action);
+        }
         EXPECT_EQ(command.minutes, c.minutes);
         EXPECT_EQ(command.problem, c.problem);
     }

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/wide_win.h"
@@ -344,6 +345,48 @@ TEST_F(IniInterop, FilesWithAMarkReadAndChangeAlike) {
 
 // Both ways of replacing an existing file keep what the file is: its attributes, its contents whole,
 // and no temporary file beside it.
+// Writers racing on one file (a command beside an open dialog, two commands at once) each read, change
+// and replace it whole: every write that reports success is in the file afterwards, and a write made on
+// values that changed meanwhile is refused without writing.
+TEST_F(IniInterop, WritersRacingLoseNothingTheyReported) {
+    const std::string path = PathWith("[关机]\r\n");
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 15;
+    bool reported[kWriters][kKeys] = {};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "键" + std::to_string(w) + "-" + std::to_string(k);
+                std::string reason;
+                reported[w][k] = WriteIniSection(path, w == 2 ? "重启" : "关机", {{key, std::to_string(k)}}, &reason);
+            }
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    const SettingsSnapshot file(path);
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeys; ++k) {
+            SCOPED_TRACE(std::to_string(w) + "-" + std::to_string(k));
+            EXPECT_TRUE(reported[w][k]);
+            EXPECT_EQ(file.Get(w == 2 ? "重启" : "关机", "键" + std::to_string(w) + "-" + std::to_string(k)),
+                      std::to_string(k));
+        }
+    }
+
+    const std::string before = Contents(path);
+    bool changed = false;
+    std::string reason;
+    const std::vector<std::pair<std::string, std::string>> stale = {{"键0-1", "9"}};
+    EXPECT_FALSE(WriteIniSection(path, "关机", {{"键0-1", "2"}}, &reason, &stale, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Contents(path), before);
+    const std::vector<std::pair<std::string, std::string>> current = {{"键0-1", "1"}, {"没有这个键", ""}};
+    EXPECT_TRUE(WriteIniSection(path, "关机", {{"键0-1", "2"}}, &reason, &current, &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(GetIniString(path, "关机", "键0-1"), "2");
+}
+
 TEST_F(IniInterop, ReplacementKeepsTheFilesAttributes) {
     for (Replacement how : {Replacement::WithReplaceFile, Replacement::WithRename}) {
         std::string path = PathWith("[s]\r\nk=1\r\n");

@@ -499,9 +499,9 @@ TEST_F(SettingsDialogTest, MinutesButtonFillsAndTicksTheOneOffRow) {
     InputStep ninety{[](HWND input) { PostMessageW(GetDlgItem(input, kMinutesCommandIdBase + 3), BM_CLICK, 0, 0); },
                      dialog_->Hwnd()};
     WhenInputShows(ninety);
-    const std::string earliest = expected(LocalMinuteFromNow(90));
+    const std::string earliest = expected(LocalMinuteFromNow(90).at);
     SendMessageW(Item(kIdDialogMinutesFromNow), BM_CLICK, 0, 0);
-    const std::string latest = expected(LocalMinuteFromNow(90));
+    const std::string latest = expected(LocalMinuteFromNow(90).at);
     EXPECT_TRUE(ninety.ran);
     EXPECT_TRUE(shown() == earliest || shown() == latest) << shown() << " is neither " << earliest << " nor " << latest;
     EXPECT_EQ(SendMessageW(Item(DialogCheckId(1)), BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -558,7 +558,9 @@ TEST_F(SettingsDialogTest, ButtonAndInputTextsFitAtEveryDpi) {
                               }
                               for (HWND control : others) {
                                   SCOPED_TRACE(GetDlgCtrlID(control));
-                                  if (GetDlgCtrlID(control) > kMinutesCommandIdBase) EXPECT_TRUE(fits(control, dpi));
+                                  if (GetDlgCtrlID(control) > kMinutesCommandIdBase) {
+                                      EXPECT_TRUE(fits(control, dpi));
+                                  }
                               }
                           }
                           PostKey(input, VK_ESCAPE);
