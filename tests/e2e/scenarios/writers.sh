@@ -113,3 +113,36 @@ test_writers_a_command_from_another_folder_is_refused() {
     expect_eq "$(drv lines "$MAIN" 1005)" "" "the running copy's list"
     expect_eq "$(copies)" 1 "copies"
 }
+
+# The night the clocks go back in New York (1 November 2026, 02:00 EDT -> 01:00 EST): "/关机 60" at
+# 01:40:20 in the first pass names 01:41 in the second. The first 01:41 goes by with nothing; the
+# countdown comes at the second 01:40 and the request at the second 01:41, an hour and a minute after the
+# command. The program's and the command's clocks are set there (libfaketime) in that zone.
+test_writers_an_hour_from_now_across_the_clock_going_back() {
+    export TZ=America/New_York
+    schedule_file | ini_write
+    local first second
+    first=$(date -d '2026-11-01 05:40:20 UTC' +%s)   # 01:40:20 EDT, the first pass
+    second=$(date -d '2026-11-01 06:40:15 UTC' +%s)  # 01:40:15 EST, the second
+    # offset_to EPOCH: the clock file's offset, signed, that puts the program's clock at EPOCH.
+    offset_to() { printf '%+d' $(($1 - $(date +%s))); }
+    program_clock "$(offset_to "$first")"
+    app_start_relay /s
+    main_wait
+    (cd "$E2E_DIR" && wine_program "$APP_WIN_DIR\\TimedShutdown.exe" /关机 60 >>"$E2E_DIR/program.log" 2>&1) ||
+        fail "/关机 60 did not end with 0"
+    expect_eq "$(in_file 定时关机日期) $(in_file 定时关机时间)" "2026-11-01 01:41" "the one-off written"
+    expect_eq "$(in_file 定时关机夏令时)" "2026-11-01 01:41 第二次" "the pass written beside it"
+    # The first 01:41 comes and goes.
+    clock_step_told "$(offset_to $((first + 45)))"
+    no_countdown 4000
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx at the first 01:41"
+    # The clock goes back an hour: the second 01:40, then the second 01:41.
+    clock_step_told "$(offset_to "$second")"
+    expect_countdown 关机 01:41
+    local deadline=$((SECONDS + 90))
+    until [ -n "$(relay_calls user32.ExitWindowsEx)" ]; do
+        [ $SECONDS -ge $deadline ] && fail "no request at the second 01:41"
+        sleep 1
+    done
+}
