@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "common/window_proc_win.h"
@@ -103,6 +105,9 @@ void SetListLines(HWND list, const std::vector<std::string>& lines) {
     }
     FitListExtent(list);
 }
+
+constexpr wchar_t kHeldByPolicyText[] =
+    L"管理员设置了不能取消的定时，本程序需要一直运行，所以不能从这里退出。\n\n窗口将隐藏到通知区域的图标里，点击图标可以再打开它。";
 
 // The kinds whose requests the user may not cancel or put off: a policy's, where it says so.
 unsigned LockedKinds(const EffectiveSchedules& e) {
@@ -376,6 +381,8 @@ void Form1::ShiJian() {
     const EffectiveSchedules restart = MergePolicy(PowerAction::Restart, ReadActionPolicy(PowerAction::Restart), read);
     ShutdownSchedule = shutdown.set;
     RestartSchedule = restart.set;
+    std::copy(std::begin(shutdown.invalid), std::end(shutdown.invalid), std::begin(invalidByPolicy_[0]));
+    std::copy(std::begin(restart.invalid), std::end(restart.invalid), std::begin(invalidByPolicy_[1]));
     // A put-off whose schedule is gone goes with it, in the record too.
     if (scheduler_.SetSchedules({ActionSchedules{ShutdownSchedule, LockedKinds(shutdown)},
                                  ActionSchedules{RestartSchedule, LockedKinds(restart)}}) &&
@@ -402,8 +409,8 @@ void Form1::FillScheduleLists(const LocalDateTime& now) {
         SetListLines(list, lines);
         shown = std::move(lines);
     };
-    fill(list1_, shutdownLines_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown, now));
-    fill(list2_, restartLines_, ScheduleListLines(RestartSchedule, PowerAction::Restart, now));
+    fill(list1_, shutdownLines_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown, now, invalidByPolicy_[0]));
+    fill(list2_, restartLines_, ScheduleListLines(RestartSchedule, PowerAction::Restart, now, invalidByPolicy_[1]));
 }
 
 void Form1::RefreshListMarks(const LocalDateTime& now) {
@@ -427,6 +434,13 @@ void Form1::OnSize(WPARAM kind) {
 }
 
 void Form1::OnClose() {
+    // An administrator's schedule that may not be cancelled is not ended from the program's own windows:
+    // the window goes behind its icon instead. Logoff and shutdown still end the program.
+    if (scheduler_.HeldByPolicy(ClocksNow())) {
+        MessageBoxW(hwnd_, kHeldByPolicyText, L"是否退出?", MB_OK | MB_ICONINFORMATION);
+        ShowWindow(hwnd_, SW_MINIMIZE);
+        return;
+    }
     int answer = MessageBoxW(hwnd_, L"确定要退出本程序吗?", L"是否退出?", MB_OKCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) return;
     Timer1.SetEnabled(false);

@@ -122,6 +122,8 @@ private:
 
     ScheduleSet ShutdownSchedule;
     ScheduleSet RestartSchedule;
+    // Per action, per kind: a policy value that does not read, listed as such.
+    bool invalidByPolicy_[kPowerActions][kScheduleKinds] = {};
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
     // Every request's life, from its notice to its end: the window shows what it says.
     Scheduler scheduler_;

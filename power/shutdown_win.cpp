@@ -101,6 +101,10 @@ bool clsShutdown::EnableShutdownPrivilege(bool enable) {
              L"Das Privileg zum Herunterfahren des Systems konnte aus unbekanntem Grund nicht modifiziert werden.");
         return false;
     }
+    // Success with ERROR_NOT_ALL_ASSIGNED: the account does not hold the privilege at all (a standard
+    // user where policy gives shutting down to administrators only). Nothing was enabled; the caller
+    // says that this account may not shut the computer down.
+    if (enable && GetLastError() == ERROR_NOT_ALL_ASSIGNED) return false;
     return true;
 }
 

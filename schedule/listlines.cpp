@@ -8,7 +8,9 @@
 
 namespace ts {
 
-std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead) {
+namespace {
+
+std::string Suffix(ScheduleKind kind, PowerAction action, const std::string& lead) {
     const std::string verb = Info(action).verb;
     // The differing leading blanks put every opening parenthesis in one column in the list
     // font, where a Chinese character is two Latin characters wide.
@@ -20,12 +22,26 @@ std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& l
         case ScheduleKind::Monthly: suffix = " (每月定时" + verb + ")"; break;
         case ScheduleKind::Boot: suffix = "  (每次开机" + lead + "分钟" + verb + ")"; break;
     }
-    return PadOrCut(lead, kListLeadWidth) + suffix;
+    return suffix;
 }
 
-std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now) {
+}  // namespace
+
+std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead) {
+    return PadOrCut(lead, kListLeadWidth) + Suffix(kind, action, lead);
+}
+
+std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now,
+                                           const bool* invalidByPolicy) {
     const SchedulesInForce inForce = ReadInForce(set);
     std::vector<std::string> lines;
+    // A kind a policy sets wrong is off in `set`; its line says so where its values would stand.
+    auto invalid = [&](ScheduleKind kind) {
+        if (!invalidByPolicy || !invalidByPolicy[static_cast<int>(kind)]) return false;
+        // Nine Chinese characters stand as wide as the twenty of a time's lead in the list font.
+        lines.push_back(std::string(kInvalidPolicyLead) + "  " + Suffix(kind, action, "X"));
+        return true;
+    };
     // The mark goes after the suffix, so the brackets of the lines that fire keep their column.
     auto add = [&](ScheduleKind kind, const std::string& lead) {
         std::string line = ListLine(kind, action, lead);
@@ -38,7 +54,8 @@ std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction a
     };
 
     const std::string onceDate = FormatDateText(set.OnceDate);
-    if (!onceDate.empty()) {
+    if (invalid(ScheduleKind::Once)) {
+    } else if (!onceDate.empty()) {
         std::string date = Utf8Left(onceDate, 10);
         // Only a hand-edited date that does not read as one can be this short; the restart
         // list has always kept the time in its column for it.
@@ -47,15 +64,15 @@ std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction a
     }
 
     const std::string daily = FormatTimeText(set.DailyTime);
-    if (!daily.empty()) add(ScheduleKind::Daily, daily);
+    if (!invalid(ScheduleKind::Daily) && !daily.empty()) add(ScheduleKind::Daily, daily);
 
     const std::string weekly = FormatTimeText(set.WeeklyTime);
-    if (!weekly.empty()) add(ScheduleKind::Weekly, Utf8Left(set.WeeklyDayName, 2) + " " + weekly);
+    if (!invalid(ScheduleKind::Weekly) && !weekly.empty()) add(ScheduleKind::Weekly, Utf8Left(set.WeeklyDayName, 2) + " " + weekly);
 
     const std::string monthly = FormatTimeText(set.MonthlyTime);
-    if (!monthly.empty()) add(ScheduleKind::Monthly, std::to_string(set.MonthlyDay) + "号 " + monthly);
+    if (!invalid(ScheduleKind::Monthly) && !monthly.empty()) add(ScheduleKind::Monthly, std::to_string(set.MonthlyDay) + "号 " + monthly);
 
-    if (set.BootMinutes != 0) add(ScheduleKind::Boot, std::to_string(set.BootMinutes));
+    if (!invalid(ScheduleKind::Boot) && set.BootMinutes != 0) add(ScheduleKind::Boot, std::to_string(set.BootMinutes));
     return lines;
 }
 

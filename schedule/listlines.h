@@ -24,6 +24,10 @@ constexpr char kPassedMark[] = "（已过）";
 // The lines of one set at local time `now`, in the order one-off, daily, weekly, monthly, minutes after
 // start. A line is listed for every value the file holds; one that cannot fire (by the rule the
 // scheduler reads it with) ends in a mark, and the others stay as ListLine draws them.
-std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now);
+// `invalidByPolicy` (by ScheduleKind, may be null): kinds whose policy value does not read, each listed
+// in its place with kInvalidPolicyLead, so what an administrator set wrong shows as such.
+std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now,
+                                           const bool* invalidByPolicy = nullptr);
+constexpr char kInvalidPolicyLead[] = "由管理员设置：无效";
 
 }  // namespace ts

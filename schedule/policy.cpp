@@ -76,6 +76,16 @@ bool IsTime(const std::string& text) {
     return ReadTime(text, t);
 }
 
+// A Chinese input method types the full-width colon (U+FF1A) in a time: an administrator's 21：30 means
+// 21:30. Only the policy's texts: the settings file keeps the reading it always had.
+std::string HalfWidthColons(std::string text) {
+    static const std::string kFullWidthColon = "\xEF\xBC\x9A";
+    for (std::size_t at = text.find(kFullWidthColon); at != std::string::npos; at = text.find(kFullWidthColon, at + 1)) {
+        text.replace(at, kFullWidthColon.size(), ":");
+    }
+    return text;
+}
+
 // Puts the policy's texts of one kind into `set` when they read as the tick reads them; false otherwise,
 // leaving that kind off.
 bool TakeKind(ScheduleKind kind, const std::string& lead, const std::string& time, ScheduleSet& set) {
@@ -189,7 +199,7 @@ EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, c
         }
         if (state.kind == PolicyValue::kAbsent && EmptyOrAbsent(lead) && EmptyOrAbsent(time)) continue;
         // A value that is missing or of another type reads as nothing, which no reader accepts.
-        result.invalid[i] = !TakeKind(kind, lead.text, time.text, result.set);
+        result.invalid[i] = !TakeKind(kind, HalfWidthColons(lead.text), HalfWidthColons(time.text), result.set);
     }
     result.userMayCancel = UserMayCancel(policy);
     return result;

@@ -156,6 +156,18 @@ bool Scheduler::UsesRunningTime() const {
                        [](const ActionState& s) { return s.schedules.set.BootMinutes > 0; });
 }
 
+bool Scheduler::HeldByPolicy(const Clocks& c) const {
+    return std::any_of(actions_.begin(), actions_.end(), [&c](const ActionState& s) {
+        for (int k = 0; k < kScheduleKinds; ++k) {
+            const ScheduleKind kind = static_cast<ScheduleKind>(k);
+            if (!(s.schedules.lockedKinds & KindBit(kind)) || !InForce(s.inForce, kind)) continue;
+            // A one-off whose minute has gone holds nothing.
+            if (kind != ScheduleKind::Once || OnceMinute(s.inForce) >= MinuteIndex(c.now)) return true;
+        }
+        return false;
+    });
+}
+
 bool Scheduler::UsesZone() const {
     return std::any_of(actions_.begin(), actions_.end(),
                        [](const ActionState& s) { return s.inForce.oncePass != MinutePass::Only; });
@@ -241,6 +253,14 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
                 ++year;
             }
         }
+    }
+    // Stepped over by the clock: due at once, in its own minute's name, until it is made.
+    if (s.steppedOver && !HasMinute(s.record.made, *s.steppedOver)) {
+        unsigned kinds = 0;
+        for (ScheduleKind kind : kClockKinds) {
+            if ((locked & KindBit(kind)) && KindMakes(f, kind, *s.steppedOver)) kinds |= KindBit(kind);
+        }
+        if (kinds) e.Consider(*s.steppedOver, kinds);
     }
     for (const HeldRequest& h : s.record.held) {
         std::int64_t m;
@@ -422,6 +442,7 @@ void Scheduler::Made(ActionState& s, const Request& r, const Clocks& c) {
     // Not again in its minute, nor its value in this start of the system, by this run or any other of
     // the user's, even where Windows refuses it.
     Keep(s.record.made, r.minute, c.tickMs);
+    if (s.steppedOver == r.minute) s.steppedOver.reset();
     if ((r.kinds & kBootBit) && c.running) s.record.madeBoots.push_back(BootSkip{r.bootMinutes, c.running->switchedOnTickMs});
     if (r.kinds & kHeldBit) EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.heldMinute; });
 }
@@ -438,8 +459,44 @@ void Scheduler::Announce(const Clocks& c, TickDecision& d) {
     d.notice = next;
 }
 
+void Scheduler::NoteStepForward(const Clocks& c) {
+    const std::int64_t wall = NowMs(c);
+    const std::optional<std::int64_t> lastWall = lastWallMs_;
+    lastWallMs_ = wall;
+    if (!lastWall || !lastTickMs_ || c.tickMs < *lastTickMs_) return;
+    // The wall clock ran ahead of the tick count: it was set forward, or its zone changed. Minutes it
+    // went over were never the current one. A sleep moves both alike, so what was slept through stays
+    // missed, as a minute the program did not run.
+    const std::int64_t ticked = static_cast<std::int64_t>(c.tickMs - *lastTickMs_);
+    if (wall - *lastWall - ticked <= kStepBackSlackMs) return;
+    const std::int64_t from = MinuteOf(*lastWall) + 1;
+    const std::int64_t to = MinuteIndex(c.now);  // the current minute is announced as any other
+    for (ActionState& s : actions_) {
+        const unsigned locked = s.schedules.lockedKinds & kClockBits;
+        // One made meanwhile, or no longer locked (a policy refresh): the next step may find another.
+        if (s.steppedOver && (HasMinute(s.record.made, *s.steppedOver) || !locked)) s.steppedOver.reset();
+        if (!locked || s.steppedOver) continue;
+        // An administrator's schedule that may not be cancelled is not dodged by moving the clock: the
+        // first of its minutes gone over is due at once.
+        const SchedulesInForce& f = s.inForce;
+        for (std::int64_t day = FloorDiv(from, kMinutesPerDay); day * kMinutesPerDay < to && !s.steppedOver; ++day) {
+            for (ScheduleKind kind : kClockKinds) {
+                if (!(locked & KindBit(kind)) || !InForce(f, kind)) continue;
+                const TimeOfDay& time = kind == ScheduleKind::Once    ? f.onceTime
+                                        : kind == ScheduleKind::Daily ? f.dailyTime
+                                        : kind == ScheduleKind::Weekly ? f.weeklyTime
+                                                                       : f.monthlyTime;
+                const std::int64_t m = day * kMinutesPerDay + MinuteOfDay(time);
+                if (m < from || m >= to || !KindMakes(f, kind, m) || HasMinute(s.record.made, m)) continue;
+                s.steppedOver = s.steppedOver ? std::min(*s.steppedOver, m) : m;
+            }
+        }
+    }
+}
+
 TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
     TickDecision d;
+    NoteStepForward(c);
     const std::optional<std::uint64_t> lastTickMs = lastTickMs_;
     lastTickMs_ = c.tickMs;
     d.recordChanged = LetGo(c);

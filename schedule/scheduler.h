@@ -165,6 +165,9 @@ public:
     // Whether any decision depends on the running time since switch-on: only a minutes-after-start
     // schedule's does, so without one the system's counts need not be read.
     bool UsesRunningTime() const;
+    // Whether a schedule an administrator forbids cancelling can still make a request: while one can, the
+    // program is not ended from its own windows.
+    bool HeldByPolicy(const Clocks& clocks) const;
     // Whether a one-off names a pass of a minute that comes twice: only then are the zone's rules read.
     bool UsesZone() const;
 
@@ -178,6 +181,9 @@ private:
         ActionSchedules schedules;
         SchedulesInForce inForce;
         ActionRecord record;
+        // The first minute of a schedule an administrator forbids cancelling that the wall clock was
+        // stepped forward over (a clock or time-zone change): due at once until it is made.
+        std::optional<std::int64_t> steppedOver;
     };
     struct Announcement {
         Request request;
@@ -200,12 +206,14 @@ private:
     void Skip(ActionState& s, const Request& request, const Clocks& clocks);
     void Made(ActionState& s, const Request& request, const Clocks& clocks);
     void Announce(const Clocks& clocks, TickDecision& decision);
+    void NoteStepForward(const Clocks& clocks);
 
     std::array<ActionState, kPowerActions> actions_;
     RequestState state_ = RequestState::Quiet;
     Announcement announced_;
     std::uint32_t notices_ = 0;                // announcements so far: the number of the next
     std::optional<std::uint64_t> lastTickMs_;  // the tick count of the last tick
+    std::optional<std::int64_t> lastWallMs_;   // the wall clock of the last tick, as NowMs
     std::uint64_t requestedTickMs_ = 0;        // when the request in hand was made
     PowerAction requestedAction_ = PowerAction::Shutdown;
     std::optional<Unfinished> unfinished_;

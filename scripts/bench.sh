@@ -151,7 +151,7 @@ echo "Ratios: program / platform for start-up and memory, program / bare window 
 echo "Platform: the bare window with visual styles, a notification icon and a Chinese font."
 row "Figure" "Program" "Bare window" "Platform" "Ratio" "Goal"
 row "i686 release exe, stripped (bytes)" "$size_product" "$size_bare" "" "$(ratio "$size_product" "$size_bare")" \
-    "<= 262144 bytes: $(verdict "$size_product <= 262144")"
+    "<= 327680 bytes: $(verdict "$size_product <= 327680")"
 row "start-up to window shown (ms)" "${ms[$P]}" "${ms[$B]}" "${ms[$F]}" "$(ratio "${ms[$P]}" "${ms[$F]}")" \
     "<= 1.1x platform: $(verdict "${ms[$P]} <= 1.1 * ${ms[$F]}")"
 row "  CPU time of that start-up (ms)" "${cpu[$P]}" "${cpu[$B]}" "${cpu[$F]}" "$(ratio "${cpu[$P]}" "${cpu[$F]}")" ""

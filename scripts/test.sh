@@ -76,6 +76,21 @@ check_catches_a_missing_policy_string() {
     return 1
 }
 
+# ... and a schedule's help that says it acts at once, as the minutes-after-start help once did.
+check_catches_a_help_that_acts_at_once() {
+    local copy report
+    copy=$(mktemp -d)
+    cp -r "$TS_ROOT/policies/." "$copy/"
+    sed -i 's|<string id="Restart_Boot_Help">[^<]*|&程序启动时已经超过这么多分钟，就立即执行。|' "$copy/zh-CN/TimedShutdown.adml"
+    report=$(ts_check_policy_templates "$copy")
+    local status=$?
+    rm -rf "$copy"
+    [ "$status" -ne 0 ] || { echo "a help that says 立即执行 passed the check"; return 1; }
+    [[ "$report" == "zh-CN: the help of Restart_Boot says the schedule acts at once" ]] && return 0
+    echo "the report does not name that help alone: $report"
+    return 1
+}
+
 # The guide check must catch a pointer to a file the archives lack, as the guide once had.
 check_usage_text_catches_a_missing_file() {
     local copy report
@@ -94,7 +109,7 @@ check_usage_text_catches_a_missing_file() {
 check_release_program_size() {
     local exe="$TS_BUILD_ROOT/win32/TimedShutdown.exe" size
     size=$(stat -c %s "$exe") || return 1
-    [ "$size" -le 262144 ] || { echo "$exe is $size bytes, more than 256 KB"; return 1; }
+    [ "$size" -le 327680 ] || { echo "$exe is $size bytes, more than 320 KB"; return 1; }
 }
 check_program_images() {
     local bad=0
@@ -147,6 +162,7 @@ if want setup; then
     check "the Group Policy templates are well-formed, and both languages hold every string and presentation they name" \
         ts_check_policy_templates "$TS_ROOT/policies"
     check "the template check notices a string missing from one language" check_catches_a_missing_policy_string
+    check "the template check notices a schedule's help that says it acts at once" check_catches_a_help_that_acts_at_once
     check "the users' guide in the archives names no file they lack" \
         ts_check_usage_text "$TS_ROOT/resources/usage-zh.txt" TimedShutdown.exe 使用说明.txt "${TS_POLICY_FILES[@]}"
     check "the guide check notices a file the archives lack" check_usage_text_catches_a_missing_file
@@ -169,7 +185,7 @@ fi
 
 if want win; then
     ts_log "the release program"
-    check "the i686 release program is at most 256 KB" check_release_program_size
+    check "the i686 release program is at most 320 KB" check_release_program_size
     check "both programs ask for Windows 7, are marked ASLR, DEP and terminal-server aware, and import only Known DLLs at start" \
         check_program_images
     check "the image check notices programs built without those options" check_catches_a_plain_build

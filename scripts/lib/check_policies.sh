@@ -1,6 +1,7 @@
 # Checks the Group Policy templates under policies/: the ADMX and its two ADML files are well-formed
 # XML, every string and presentation the ADMX names is in both ADMLs and neither holds one it does not
-# name, and each presentation shows exactly the elements of its policy. (Which registry values the
+# name, each presentation shows exactly the elements of its policy, and no schedule's help says it acts
+# at once (every request is counted down a minute first). (Which registry values the
 # policies write is checked against the program's own code by a native unit test.) Source this file.
 
 # ts_xml_attrs FILE XPATH: the values of the attributes XPATH selects, one a line.
@@ -10,7 +11,7 @@ ts_xml_attrs() {
 
 # ts_check_policy_templates DIR: one line per fault found in the templates in DIR; non-zero if any.
 ts_check_policy_templates() {
-    local dir=$1 admx=$1/TimedShutdown.admx lang adml f kind named defined policy presentation ids refs
+    local dir=$1 admx=$1/TimedShutdown.admx lang adml f kind named defined policy presentation ids refs help
     local report=
     for f in "$admx" "$dir/zh-CN/TimedShutdown.adml" "$dir/en-US/TimedShutdown.adml"; do
         xmllint --noout "$f" >/dev/null 2>&1 || report+="$f: not well-formed XML"$'\n'
@@ -39,6 +40,13 @@ ts_check_policy_templates() {
             refs=$(ts_xml_attrs "$adml" "//*[local-name()='presentation'][@id='$presentation']/*/@refId" | sort)
             [ "$ids" = "$(echo $refs)" ] ||
                 report+="$lang: policy $policy has the elements [$ids] but its presentation shows [$(echo $refs)]"$'\n'
+            # A schedule (a policy with elements) never acts at once: its help must not say so.
+            [ "$presentation" = - ] && continue
+            help=$(ts_xml_attrs "$admx" "//*[local-name()='policy'][@name='$policy']/@explainText" |
+                sed 's/^\$(string\.//; s/)$//')
+            help=$(xmllint --xpath "string(//*[local-name()='string'][@id='$help'])" "$adml" 2>/dev/null)
+            grep -Eqi 'immediately|at once|立即(执行|关机|重启)' <<<"$help" &&
+                report+="$lang: the help of $policy says the schedule acts at once"$'\n'
         done
     done
     report=$(sed '/^$/d' <<<"$report")

@@ -217,5 +217,27 @@ TEST(ListLines, LeadPartIsTwentyCharactersWhateverTheScript) {
     }
 }
 
+// A kind an administrator set to a value that does not read is listed in its place as invalid, for every
+// kind; the file's own value of that kind is not listed, as it does not fire either.
+TEST(ListLines, InvalidPolicyValuesAreListedAsSuch) {
+    ScheduleSet set = AllFive();
+    set.DailyTime.clear();  // a policy that does not read leaves its kind off
+    bool invalid[kScheduleKinds] = {};
+    invalid[static_cast<int>(ScheduleKind::Daily)] = true;
+    const LocalDateTime now{2018, 5, 1, 12, 0, 0};
+    std::vector<std::string> lines = ScheduleListLines(set, PowerAction::Shutdown, now, invalid);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "由管理员设置：无效    (每天定时关机)");
+    EXPECT_EQ(lines[0], ListLine(ScheduleKind::Once, PowerAction::Shutdown, "2018-05-22 23:00"));
+    for (bool& kind : invalid) kind = true;
+    lines = ScheduleListLines(ScheduleSet(), PowerAction::Restart, now, invalid);
+    const std::vector<std::string> all = {
+        "由管理员设置：无效    (定时重启)",   "由管理员设置：无效    (每天定时重启)",
+        "由管理员设置：无效  (每周定时重启)", "由管理员设置：无效   (每月定时重启)",
+        "由管理员设置：无效    (每次开机X分钟重启)",
+    };
+    EXPECT_EQ(lines, all);
+}
+
 }  // namespace
 }  // namespace ts

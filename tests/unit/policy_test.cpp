@@ -152,6 +152,21 @@ TEST(PolicyMerge, ValuesReadAsTheFileReadsThem) {
         EXPECT_NE(Bits(merged.byPolicy), 0u);
         EXPECT_EQ(Bits(merged.invalid), 0u);
     }
+    // The full-width colon a Chinese input method types reads as the colon.
+    const Values typed[] = {
+        {{"每天定时关机", "21：30"}},
+        {{"定时关机日期", "2027-05-01"}, {"定时关机时间", "23：00"}},
+        {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "18：30"}},
+    };
+    for (const Values& values : typed) {
+        SCOPED_TRACE(values.back().second);
+        const EffectiveSchedules merged =
+            MergePolicy(PowerAction::Shutdown, {Key(values), {}}, File(PowerAction::Shutdown, {}));
+        Values asTyped = values;
+        asTyped.back().second.replace(asTyped.back().second.find("："), std::string("：").size(), ":");
+        EXPECT_EQ(merged.set, AsFile(PowerAction::Shutdown, asTyped));
+        EXPECT_EQ(Bits(merged.invalid), 0u);
+    }
 }
 
 // A policy value that does not read switches its schedule off, never the file's in its place, and

@@ -1001,7 +1001,8 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         const char* name;
         int how;  // 0 a cancel in the record, 1 a cancel made before the policy came, 2 an answer given to a
                   // notice shown before the policy came, 3 a put-off in the record, 4 a put-off asked for now,
-                  // 5 a cancelled minutes-after-start value in the record
+                  // 5 a cancelled minutes-after-start value in the record, 6 a put-off made before the
+                  // policy came, its origin minute still ahead
     };
     const Case cases[] = {
         {"a cancel written in the record", 0},
@@ -1010,12 +1011,14 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         {"a put-off written in the record", 3},
         {"put-off pressed", 4},
         {"a cancelled minutes-after-start value written in the record", 5},
+        {"a put-off made before the policy came", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ScheduleSet set = c.how == 5 ? Boot(61) : Daily("23:00");
         const unsigned locked = c.how == 5 ? kBootBit : kDailyBit;
-        ProgramRun run{With(set, kOff, c.how == 1 || c.how == 2 ? 0 : locked), Moment(before, 60 * kMinute)};
+        const bool policyLater = c.how == 1 || c.how == 2 || c.how == 6;
+        ProgramRun run{With(set, kOff, policyLater ? 0 : locked), Moment(before, 60 * kMinute)};
         ActionRecord written;
         if (c.how == 0) written.cancelled = {Kept(minute, run.clocks.tickMs)};
         if (c.how == 3) written.held = {{minute, Stamp{60000, run.clocks.tickMs}, {minute - 10, kDailyBit, {}}}};
@@ -1026,7 +1029,10 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         if (c.how == 1) {
             EXPECT_TRUE(run.scheduler.Cancel(shown, run.clocks));
         }
-        if (c.how == 1 || c.how == 2) Set(run.scheduler, set, kOff, locked);
+        if (c.how == 6) {
+            EXPECT_TRUE(run.scheduler.PutOff(shown, run.clocks));
+        }
+        if (policyLater) Set(run.scheduler, set, kOff, locked);
         if (c.how == 2) {
             EXPECT_FALSE(run.scheduler.Cancel(shown, run.clocks));
             run.Tick();
@@ -1035,7 +1041,7 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         if (c.how == 4) {
             EXPECT_FALSE(run.scheduler.PutOff(shown, run.clocks));
         }
-        if (c.how != 1) {
+        if (c.how != 1 && c.how != 6) {
             EXPECT_FALSE(shown.cancellable && c.how != 2);
         }
         run.stopAtFirst = true;
@@ -1047,6 +1053,46 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         if (c.how != 2) {
             EXPECT_FALSE(run.notices.back().request.cancellable);
         }
+    }
+}
+
+// The wall clock stepped forward (a clock or time-zone change) over the minute of a schedule an
+// administrator forbids cancelling: that request is due at once, announced and made a minute later. A
+// user's own minute stepped over stays missed, and so does one slept through.
+TEST(SchedulerPolicy, AClockSteppedForwardOverALockedMinute) {
+    const LocalDateTime before = At(2024, 5, 22, 22, 58, 0);
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
+    const struct {
+        const char* why;
+        unsigned locked;
+        bool sleep;  // the computer slept over it instead
+        std::int64_t stepSeconds;
+        int made;
+    } cases[] = {
+        {"locked, stepped seven minutes ahead", kDailyBit, false, 7 * 60, 1},
+        {"locked, stepped two days ahead: its first minute, once", kDailyBit, false, 2 * 86400, 1},
+        {"the user's own, stepped over", 0, false, 7 * 60, 0},
+        {"locked, slept over", kDailyBit, true, 7 * 60, 0},
+        {"locked, stepped a minute, still short of it", kDailyBit, false, 50, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ProgramRun run{With(Daily("23:00"), kOff, c.locked), Moment(before, 60 * kMinute)};
+        run.Seconds(5);
+        if (c.sleep) {
+            run.Sleep(static_cast<std::uint64_t>(c.stepSeconds) * 1000);
+        } else {
+            run.clocks.now = Later(run.clocks.now, c.stepSeconds);
+        }
+        run.Seconds(3 * 60);
+        int made = 0;
+        for (const auto& f : run.fired) {
+            if (f.request.minute != minute) continue;
+            ++made;
+            EXPECT_GE(run.NoticeAhead(f), 60) << "a minute's countdown first";
+            EXPECT_FALSE(f.request.cancellable);
+        }
+        EXPECT_EQ(made, c.made);
     }
 }
 

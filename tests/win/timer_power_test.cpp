@@ -123,7 +123,10 @@ struct FakePower {
     static BOOL WINAPI Adjust(HANDLE, BOOL, PTOKEN_PRIVILEGES p, DWORD, PTOKEN_PRIVILEGES, PDWORD) {
         log.push_back(std::string("adjust ") + std::to_string(p->Privileges[0].Attributes));
         ++adjustCalls;
-        return adjustCalls == 1 ? adjust : adjustSecond;
+        // 2: done, but not all assigned, as for an account without the privilege.
+        const BOOL result = adjustCalls == 1 ? adjust : adjustSecond;
+        SetLastError(result == 2 ? ERROR_NOT_ALL_ASSIGNED : ERROR_SUCCESS);
+        return result != 0;
     }
     static BOOL adjustSecond;
     static BOOL WINAPI Exit(UINT flags, DWORD reserved) {
@@ -139,6 +142,7 @@ struct FakePower {
         const std::wstring t(text);
         const std::size_t split = t.find(L"\n\n");
         const std::wstring chinese = t.substr(0, split);
+        lastChinese = chinese;
         const bool leads = split != std::wstring::npos &&
                            chinese.find(verb) != std::wstring::npos;
         const std::wstring german = split == std::wstring::npos ? t : t.substr(split + 2);
@@ -147,6 +151,7 @@ struct FakePower {
         return IDOK;
     }
     static std::wstring verb;
+    static std::wstring lastChinese;
     static PowerApi Api() {
         PowerApi api;
         api.openProcessToken = Open;
@@ -160,6 +165,7 @@ struct FakePower {
 };
 std::vector<std::string> FakePower::log;
 std::wstring FakePower::verb;
+std::wstring FakePower::lastChinese;
 BOOL FakePower::open, FakePower::lookup, FakePower::adjust, FakePower::adjustSecond, FakePower::exitResult;
 int FakePower::adjustCalls;
 
@@ -184,6 +190,8 @@ TEST(PowerControl, CallOrderMessagesAndResults) {
         {"lookup fails", 8, 1, 0, 1, 1, 1, false, {"open 32", "lookup", box + "Der aktuelle", "close", box + "Das Privileg"}},
         {"adjust fails", 2, 1, 1, 0, 1, 1, false,
          {"open 32", "lookup", "adjust 2", box + "Das Privileg", "close", box + "Das Privileg"}},
+        {"the account lacks the privilege: its own message, and no request", 8, 1, 1, 2, 1, 1, false,
+         {"open 32", "lookup", "adjust 2", "close", box + "Das Privileg"}},
         {"request refused", 8, 1, 1, 1, 1, 0, false,
          {"open 32", "lookup", "adjust 2", "close", "exit 8,2147483648", box + "Das System k", "open 32", "lookup", "adjust 0",
           "close"}},
@@ -204,6 +212,10 @@ TEST(PowerControl, CallOrderMessagesAndResults) {
         clsShutdown power(FakePower::Api());
         EXPECT_EQ(power.ShutDownNTbasedWindows(c.mode), c.result);
         EXPECT_EQ(FakePower::log, c.calls);
+        // A standard user without the privilege hears that, not that a policy refused the request.
+        if (c.adjust == 2) {
+            EXPECT_EQ(FakePower::lastChinese.rfind(L"这个账户没有关机权限", 0), 0u);
+        }
     }
 }
 

@@ -146,3 +146,82 @@ INI
     expect_eq "$(drv lines "$MAIN" 1005 | tr '\n' '|')" "22:15                 (每天定时关机)|周六 18:30            (每周定时关机)|" \
         "shutdown list after the save"
 }
+
+# A put-off made while cancelling was allowed; then the administrator forbids cancelling: the held request
+# comes back at its own minute with no choice, and is made.
+test_policy_a_put_off_does_not_outlive_a_ban_on_cancelling() {
+    notice_minute 40
+    schedule_file | ini_write
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机 "$NOTICE_HM"
+    app_start_relay /s
+    main_wait
+    expect_countdown 关机 "$NOTICE_HM"
+    balloon_click
+    countdown_press "$COUNTDOWN_PUT_OFF"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 推迟"
+    policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
+    drv settingchange Policy || fail "no refresh message"
+    expect_countdown 关机 "$NOTICE_HM" locked
+    window_screenshot put-off-locked "$COUNTDOWN"
+    wait_exit 100 || fail "no request at the policy's minute"
+    [ "$(date +%s)" -ge "$NOTICE_EPOCH" ] || fail "the request came before its minute"
+    expect_fired 00000008
+}
+
+# While a policy schedule that may not be cancelled is in force, closing the main window does not end the
+# program: a message says why, the window goes behind its icon, and the request is made.
+test_policy_a_locked_schedule_keeps_the_program_running() {
+    notice_minute 40
+    schedule_file | ini_write
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机 "$NOTICE_HM"
+    policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
+    app_start_relay
+    main_wait
+    drv close "$MAIN" || fail "main window gone before closing it"
+    local box
+    box=$(drv msgbox "$MSG_QUIT" 20000) || fail "no message on closing"
+    expect_contains "$box" "管理员设置了不能取消的定时" "the message on closing"
+    window_screenshot close-held class:#32770
+    answer "$MSG_QUIT" 1
+    drv hidden "$MAIN" 5000 || fail "the main window did not go behind its icon"
+    app_running || fail "the program ended"
+    expect_countdown 关机 "$NOTICE_HM" locked
+    wait_exit 100 || fail "no request at the policy's minute"
+    expect_fired 00000008
+}
+
+# The program's clock stepped ten minutes ahead over a locked policy shutdown and the user's own restart:
+# the shutdown is announced at once and made a minute later; the restart stays missed.
+test_policy_a_clock_stepped_over_a_locked_minute_still_makes_it() {
+    local now shutdown restart
+    now=$(date +%s)
+    # Both a few minutes ahead, past any notice minute: only the step reaches them.
+    shutdown=$(((now / 60 + 4) * 60))
+    restart=$(((now / 60 + 5) * 60))
+    schedule_file "每天定时重启=$(epoch_hm "$restart")" | ini_write
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机 "$(epoch_hm "$shutdown")"
+    policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
+    program_clock +0
+    app_start_relay /s
+    main_wait
+    no_countdown 2000
+    clock_step_told +600
+    expect_countdown 关机 "$(epoch_hm $(($(date +%s) + 600 + 60)))|$(epoch_hm $(($(date +%s) + 600 + 120)))" locked
+    local announced=$SECONDS
+    wait_exit 100 || fail "no request after the step"
+    [ $((SECONDS - announced)) -ge 50 ] || fail "made $((SECONDS - announced)) s after its countdown showed"
+    expect_fired 00000008
+}
+
+# Policy values an administrator typed: 25:00 is listed as invalid, 21：30 with the full-width colon reads as
+# 21:30.
+test_policy_invalid_values_are_listed_and_full_width_colons_read() {
+    schedule_file "每天定时关机=06:00" | ini_write
+    policy_set "$POLICY_MACHINE" 关机 每天定时关机 "25:00"
+    policy_set "$POLICY_MACHINE" 重启 每天定时重启 "21：30"
+    app_start
+    main_wait
+    expect_eq "$(drv lines "$MAIN" 1005)" "由管理员设置：无效    (每天定时关机)" "shutdown list"
+    expect_eq "$(drv lines "$MAIN" 1008)" "21:30                 (每天定时重启)" "restart list"
+    screenshot invalid-policy
+}
