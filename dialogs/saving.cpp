@@ -1,6 +1,5 @@
 #include "dialogs/saving.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -173,48 +172,49 @@ void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened) {
 SavePlan PlanSave(PowerAction action, const DialogFields& f, const SectionValues& now) {
     SavePlan plan;
     const SectionValues values = SaveValues(action, f);
+    auto held = [](const SectionValues& section, int k) {
+        return k < static_cast<int>(section.size()) ? section[k].second : std::string();
+    };
     for (const DialogRow& row : kDialogRows) {
-        if (!f.touched[row.check]) continue;
         bool changedUnderneath = false;
         bool differs = false;
         for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
-            plan.write.push_back(values[k]);
-            const std::string& there = k < static_cast<int>(now.size()) ? now[k].second : std::string();
-            const std::string& atOpening = k < static_cast<int>(f.stored.size()) ? f.stored[k].second : std::string();
-            changedUnderneath = changedUnderneath || there != atOpening;
-            differs = differs || there != values[k].second;
+            changedUnderneath = changedUnderneath || held(now, k) != held(f.stored, k);
+            differs = differs || held(now, k) != values[k].second;
         }
-        if (changedUnderneath && differs) plan.conflicts.push_back(row.check);
+        // A row nobody touched here but another writer changed since the dialog opened keeps that change.
+        // Every other untouched row is written from the dialog as before: a value that never fires goes,
+        // a kept row stays as stored.
+        const bool keepFile = !f.touched[row.check] && changedUnderneath;
+        for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
+            plan.write.emplace_back(values[k].first, keepFile ? held(now, k) : values[k].second);
+        }
+        if (f.touched[row.check] && changedUnderneath && differs) plan.conflicts.push_back(row.check);
     }
     return plan;
 }
 
-void AddOncePass(SavePlan& plan, PowerAction action, const std::string& pass, const std::string& passNow) {
-    const ActionInfo& info = Info(action);
-    const bool writesOnce = std::any_of(plan.write.begin(), plan.write.end(),
-                                        [&info](const auto& kv) { return kv.first == info.keyOnceDate; });
-    if (!writesOnce || (pass.empty() && passNow.empty())) return;
-    plan.write.emplace_back(info.keyOncePass, pass);
+void AddOncePass(SavePlan& plan, const DialogFields& fields, PowerAction action, const std::string& pass,
+                 const std::string& passNow) {
+    if (!fields.touched[1] || (pass.empty() && passNow.empty())) return;
+    plan.write.emplace_back(Info(action).keyOncePass, pass);
 }
 
-void LeaveOutRow(SavePlan& plan, PowerAction action, int check) {
-    SectionValues keys = EmptySection(action);
+void LeaveOutRow(SavePlan& plan, PowerAction action, int check, const SectionValues& now) {
+    const SectionValues keys = EmptySection(action);
+    // The one-off's pass goes with it: the file's stays.
     if (check == 1) {
-        keys.emplace_back(Info(action).keyOncePass, "");
+        const std::string pass = Info(action).keyOncePass;
         for (std::size_t i = 0; i < plan.write.size(); ++i) {
-            if (plan.write[i].first != keys.back().first) continue;
+            if (plan.write[i].first != pass) continue;
             plan.write.erase(plan.write.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
-    for (const DialogRow& row : kDialogRows) {
-        if (row.check != check) continue;
-        for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
-            for (std::size_t i = 0; i < plan.write.size(); ++i) {
-                if (plan.write[i].first != keys[k].first) continue;
-                plan.write.erase(plan.write.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
+    const DialogRow& row = kDialogRows[check - 1];
+    for (int k = row.firstKey; k < row.firstKey + row.keyCount; ++k) {
+        for (auto& [key, value] : plan.write) {
+            if (key == keys[k].first) value = k < static_cast<int>(now.size()) ? now[k].second : std::string();
         }
     }
     for (std::size_t i = 0; i < plan.conflicts.size(); ++i) {

@@ -73,23 +73,26 @@ void KeepUntouchedRows(DialogFields& shown, const DialogFields& opened);
 // The section's eight keys in SaveValues' order, as `read` gives them.
 SectionValues ReadSection(PowerAction action, const KeyReader& read);
 
-// What an OK writes: the keys of the rows the user touched, and no others, so whatever was written
-// underneath since the dialog opened (a command, the other dialog, a copy in another session) stays in
-// the file. A touched row whose keys `now` holds otherwise than they were at opening, and otherwise than
-// this save would write them, is a conflict: the user decides between the two.
+// What an OK writes: the section's eight keys from the dialog, as SaveValues has them, except a row the
+// user did not touch whose keys another writer changed since the dialog opened (a command, the other
+// dialog, a copy in another session): that row is written as the file holds it `now`. A touched row
+// whose keys `now` holds otherwise than at opening, and otherwise than this save would write them, is a
+// conflict: the user decides between the two.
 struct SavePlan {
-    SectionValues write;         // in the section's order; empty: nothing to write
+    SectionValues write;         // in the section's order
     std::vector<int> conflicts;  // check numbers of the conflicting rows
 };
 // `fields` after KeepUntouchedRows and ApplyRanges; `now` the section's eight values as the file holds
 // them now, in SaveValues' order.
 SavePlan PlanSave(PowerAction action, const DialogFields& fields, const SectionValues& now);
-// The one-off's pass key (ActionInfo::keyOncePass) joins a plan that writes the one-off: `pass` as the
-// row means it ("" for a time typed by hand), where either it or the file's value `passNow` is not empty.
-void AddOncePass(SavePlan& plan, PowerAction action, const std::string& pass, const std::string& passNow);
+// The one-off's pass key (ActionInfo::keyOncePass) joins a plan where the user touched the one-off row:
+// `pass` as the row means it ("" for a time typed by hand), where either it or the file's value
+// `passNow` is not empty. An untouched row keeps the file's pass with its date and time.
+void AddOncePass(SavePlan& plan, const DialogFields& fields, PowerAction action, const std::string& pass,
+                 const std::string& passNow);
 
-// The plan without one row's keys: the file keeps what it holds for it.
-void LeaveOutRow(SavePlan& plan, PowerAction action, int check);
+// The plan with one row's keys as the file holds them `now`: the file keeps what it holds for it.
+void LeaveOutRow(SavePlan& plan, PowerAction action, int check, const SectionValues& now);
 // A conflict told to the user: the row's caption and its values in the file now.
 std::string ConflictText(PowerAction action, const SavePlan& plan, const SectionValues& now);
 

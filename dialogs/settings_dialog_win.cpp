@@ -326,10 +326,10 @@ void SettingsDialog::OnOk() {
             if (answer == IDCANCEL || !hwnd_) return;
             if (answer == IDNO) {
                 const std::vector<int> rows = plan.conflicts;
-                for (int check : rows) LeaveOutRow(plan, action_, check);
+                for (int check : rows) LeaveOutRow(plan, action_, check, now);
             }
         }
-        AddOncePass(plan, action_, pass, passNow);
+        AddOncePass(plan, fields, action_, pass, passNow);
         SectionValues expected;
         for (const auto& [key, value] : plan.write) {
             for (const auto& held : now) {
@@ -340,7 +340,7 @@ void SettingsDialog::OnOk() {
         std::string reason;
         bool changed = false;
         // One replacement of the whole file: a failure or a crash never leaves half a save behind.
-        if (plan.write.empty() || WriteIniSection(path, Info(action_).section, plan.write, &reason, &expected, &changed)) break;
+        if (WriteIniSection(path, Info(action_).section, plan.write, &reason, &expected, &changed)) break;
         if (changed && attempt < 5) continue;
         ShowMessage(Widen(SaveFailureText(path, changed ? "设置文件一直在被别处改动" : reason)));
         return;

@@ -481,16 +481,18 @@ TEST(Saving, PolicyRowsShowThePolicyAndKeepTheUsersOwn) {
     EXPECT_EQ(saved[7].second, "");
 }
 
-// An OK writes the rows the user touched and nothing else, so what another writer put in the file since
-// the dialog opened stays; a row touched here and changed there is a conflict, unless both now agree.
+// An OK writes the rows the user touched and keeps the others as the file holds them now, so what another
+// writer put in the file since the dialog opened stays; a row touched here and changed there is a
+// conflict, unless both now agree.
 TEST(Saving, OkWritesTouchedRowsAndKeepsWhatChangedUnderneath) {
     const CalendarDate today{2026, 12, 13};
     const MemoryFile atOpening = {{"每天定时关机", "22:00"}};
+    using Section = std::vector<std::pair<std::string, std::string>>;
     struct Case {
         const char* why;
         std::function<void(DialogFields&)> edit;
         std::vector<MemoryFile::Entry> underneath;  // the file's section when OK is pressed
-        std::vector<std::pair<std::string, std::string>> written;
+        Section after;                              // its keys that hold a value after the save
         std::vector<int> conflicts;
     };
     const auto tickWeekly = [](DialogFields& f) {
@@ -498,16 +500,20 @@ TEST(Saving, OkWritesTouchedRowsAndKeepsWhatChangedUnderneath) {
         f.weekday = "周五";
     };
     const Case cases[] = {
-        {"no edit, nothing underneath: nothing written", [](DialogFields&) {}, {{"每天定时关机", "22:00"}}, {}, {}},
-        {"no edit, a one-off set by a command: nothing written",
+        {"no edit, the daily time changed underneath: kept", [](DialogFields&) {}, {{"每天定时关机", "22:00:59"}},
+         {{"每天定时关机", "22:00:59"}}, {}},
+        {"no edit, nothing underneath: as the dialog has it", [](DialogFields&) {}, {{"每天定时关机", "22:00"}},
+         {{"每天定时关机", "22:00"}}, {}},
+        {"no edit, a one-off set by a command: kept",
          [](DialogFields&) {},
          {{"每天定时关机", "22:00"}, {"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}},
-         {},
+         {{"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}, {"每天定时关机", "22:00"}},
          {}},
-        {"the weekly row ticked, a one-off set by a command: only the weekly keys",
+        {"the weekly row ticked, a one-off set by a command: both",
          tickWeekly,
          {{"每天定时关机", "22:00"}, {"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}},
-         {{"每周定时关机周几", "周五"}, {"每周定时关机时间", "23:00"}},
+         {{"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}, {"每天定时关机", "22:00"},
+          {"每周定时关机周几", "周五"}, {"每周定时关机时间", "23:00"}},
          {}},
         {"the daily time changed here and there: a conflict",
          [](DialogFields& f) { f.text[2] = "21"; },
@@ -519,11 +525,7 @@ TEST(Saving, OkWritesTouchedRowsAndKeepsWhatChangedUnderneath) {
          {{"每天定时关机", "21:00"}},
          {{"每天定时关机", "21:00"}},
          {}},
-        {"the daily row unticked here, removed there: no conflict",
-         [](DialogFields& f) { f.checked[2] = false; },
-         {},
-         {{"每天定时关机", ""}},
-         {}},
+        {"the daily row unticked here, removed there: no conflict", [](DialogFields& f) { f.checked[2] = false; }, {}, {}, {}},
         {"a one-off row filled here while a command set another: a conflict",
          [](DialogFields& f) {
              f.checked[1] = true;
@@ -531,8 +533,20 @@ TEST(Saving, OkWritesTouchedRowsAndKeepsWhatChangedUnderneath) {
              f.text[11] = "50";
          },
          {{"每天定时关机", "22:00"}, {"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:40"}},
-         {{"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:50"}},
+         {{"定时关机日期", "2026-12-13"}, {"定时关机时间", "23:50"}, {"每天定时关机", "22:00"}},
          {1}},
+    };
+    // The section's keys that hold a value once `write` is put over `now`.
+    const auto saved = [](const SectionValues& now, const SectionValues& write) {
+        Section after;
+        for (const auto& [key, value] : now) {
+            std::string v = value;
+            for (const auto& w : write) {
+                if (w.first == key) v = w.second;
+            }
+            if (!v.empty()) after.emplace_back(key, v);
+        }
+        return after;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -543,15 +557,16 @@ TEST(Saving, OkWritesTouchedRowsAndKeepsWhatChangedUnderneath) {
         ApplyRanges(f, today.year);
         const SectionValues now = ReadSection(PowerAction::Shutdown, MemoryFile(c.underneath).Reader());
         SavePlan plan = PlanSave(PowerAction::Shutdown, f, now);
-        EXPECT_EQ(plan.write, c.written);
+        EXPECT_EQ(plan.write.size(), 8u) << "the section keeps its eight keys";
+        EXPECT_EQ(saved(now, plan.write), c.after);
         EXPECT_EQ(plan.conflicts, c.conflicts);
         if (c.conflicts.empty()) continue;
         EXPECT_NE(ConflictText(PowerAction::Shutdown, plan, now).find(now[c.conflicts[0] == 1 ? 1 : 2].second),
                   std::string::npos)
             << "the question names what the file holds now";
-        // 否: the file keeps its own for that row, and nothing else of it is written.
-        LeaveOutRow(plan, PowerAction::Shutdown, c.conflicts[0]);
-        EXPECT_TRUE(plan.write.empty());
+        // 否: the file keeps its own for that row.
+        LeaveOutRow(plan, PowerAction::Shutdown, c.conflicts[0], now);
+        EXPECT_EQ(saved(now, plan.write), saved(now, {}));
         EXPECT_TRUE(plan.conflicts.empty());
     }
 }
