@@ -1,6 +1,7 @@
 #include "common/dpi_win.h"
 
 #include "common/module_proc_win.h"
+#include "mainwindow/corner.h"
 
 namespace ts {
 
@@ -29,23 +30,39 @@ BOOL AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi) {
     return AdjustWindowRectEx(rect, style, FALSE, exStyle);
 }
 
-RECT CenteredWindowRect(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle, UINT dpi) {
-    RECT r{0, 0, TwipsToPixels(clientWidthTwips, dpi), TwipsToPixels(clientHeightTwips, dpi)};
-    AdjustWindowRectForDpi(&r, style, exStyle, dpi);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
+FittedWindow FitWindow(int clientWidthTwips, int clientHeightTwips, DWORD style, DWORD exStyle, UINT dpi, HWND neighbour) {
+    // The frame (caption, borders) at the monitor's DPI, whatever the layout is drawn at.
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectForDpi(&frame, style, exStyle, dpi);
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-    const RECT& work = mi.rcWork;
-    const int x = work.left + ((work.right - work.left) - w) / 2;
-    const int y = work.top + ((work.bottom - work.top) - h) / 2;
-    return RECT{x, y, x + w, y + h};
+    GetMonitorInfoW(neighbour ? MonitorFromWindow(neighbour, MONITOR_DEFAULTTOPRIMARY)
+                         : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                    &mi);
+    const Box work{mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom};
+    const UINT layout = FittingDpi(dpi, clientWidthTwips, clientHeightTwips, frame.right - frame.left,
+                                   frame.bottom - frame.top, work);
+    const int w = TwipsToPixels(clientWidthTwips, layout) + (frame.right - frame.left);
+    const int h = TwipsToPixels(clientHeightTwips, layout) + (frame.bottom - frame.top);
+    const Box at = CenteredIn(work, w, h);
+    return FittedWindow{RECT{at.left, at.top, at.right, at.bottom}, layout};
 }
 
-void MoveToSuggestedRect(HWND hwnd, LPARAM suggestedRect) {
-    const RECT* r = reinterpret_cast<const RECT*>(suggestedRect);
-    SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+void MoveToRect(HWND hwnd, const RECT& r) {
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT KeptInWorkArea(RECT r, HWND neighbour) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    GetMonitorInfoW(MonitorFromWindow(neighbour, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const LONG w = r.right - r.left;
+    const LONG h = r.bottom - r.top;
+    if (r.right > mi.rcWork.right) r.left = mi.rcWork.right - w;
+    if (r.bottom > mi.rcWork.bottom) r.top = mi.rcWork.bottom - h;
+    if (r.left < mi.rcWork.left) r.left = mi.rcWork.left;
+    if (r.top < mi.rcWork.top) r.top = mi.rcWork.top;
+    return RECT{r.left, r.top, r.left + w, r.top + h};
 }
 
 LOGFONTW MessageFontForDpi(UINT dpi) {

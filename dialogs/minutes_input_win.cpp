@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/accessible_win.h"
 #include "common/dpi_win.h"
 #include "common/fonts_win.h"
 #include "common/handles_win.h"
@@ -62,6 +63,7 @@ private:
     HWND owner_;
     PowerAction action_;
     HWND hwnd_ = nullptr;
+    UINT layoutDpi_ = 96;  // the monitor's DPI, less where the layout would not fit its work area
     DialogKeyboard keyboard_;
     UniqueFont fieldFont_;
     UniqueFont uiFont_;
@@ -85,7 +87,10 @@ bool MinutesInput::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!RegisterClassFor<MinutesInput>(instance, kMinutesInputClassName, DialogFaceBrush())) return false;
     const UINT dpi = DpiForWindow(owner_);
-    RECT r = CenteredWindowRect(kMinutesInputClientWidthTwips, kMinutesInputClientHeightTwips, kStyle, kExStyle, dpi);
+    const FittedWindow fitted =
+        FitWindow(kMinutesInputClientWidthTwips, kMinutesInputClientHeightTwips, kStyle, kExStyle, dpi, owner_);
+    RECT r = fitted.rect;
+    layoutDpi_ = fitted.layoutDpi;
     // Centred over the settings dialog, which it belongs to.
     RECT owner;
     if (GetWindowRect(owner_, &owner)) {
@@ -96,6 +101,7 @@ bool MinutesInput::Create() {
         r.right = r.left + width;
         r.bottom = r.top + height;
     }
+    r = KeptInWorkArea(r, owner_);
     // Owned: it stays in front of the settings dialog and goes with it.
     return CreateWindowExW(kExStyle, kMinutesInputClassName, Title().c_str(), kStyle, r.left, r.top, r.right - r.left,
                            r.bottom - r.top, owner_, nullptr, instance, this) != nullptr;
@@ -115,10 +121,14 @@ LRESULT MinutesInput::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         keyboard_.OnActivate(hwnd_, LOWORD(wParam) != WA_INACTIVE);
         return 0;
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam));
-        MoveToSuggestedRect(hwnd_, lParam);
+    case WM_DPICHANGED: {
+        const FittedWindow fitted = FitWindow(kMinutesInputClientWidthTwips, kMinutesInputClientHeightTwips, kStyle,
+                                              kExStyle, HIWORD(wParam), hwnd_);
+        layoutDpi_ = fitted.layoutDpi;
+        ApplyDpi(layoutDpi_);
+        MoveToRect(hwnd_, fitted.rect);
         return 0;
+    }
     case WM_CLOSE:
         Finish(std::nullopt);
         return 0;
@@ -134,9 +144,10 @@ void MinutesInput::CreateControls() {
         const DWORD extra = IdOf(c) == kIdMinutesOk ? BS_DEFPUSHBUTTON : 0;
         CreateTableControl(hwnd_, c, IdOf(c), c.text ? Widen(c.text) : L"", extra);
     }
-    ApplyDpi(DpiForWindow(hwnd_));
+    ApplyDpi(layoutDpi_);
     // Only once the field has its size: selected in a field of no width, the text scrolls out of sight.
     HWND field = GetDlgItem(hwnd_, kIdMinutesField);
+    SetAccessibleName(field, Widen(AccessibleMinutesName(action_)));
     SetWindowTextW(field, Widen(std::to_string(kMinutesInputFirstValue)).c_str());
     // Typing replaces the value; Enter takes it as it is.
     SendMessageW(field, EM_SETSEL, 0, -1);

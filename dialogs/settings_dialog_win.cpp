@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/accessible_win.h"
 #include "common/window_proc_win.h"
 #include "common/dpi_win.h"
 #include "common/fonts_win.h"
@@ -69,7 +70,10 @@ bool SettingsDialog::Create() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!RegisterClassFor<SettingsDialog>(instance, kSettingsDialogClassName, DialogFaceBrush())) return false;
     const UINT dpi = DpiForWindow(host_.HostWindow());
-    const RECT r = CenteredWindowRect(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, dpi);
+    const FittedWindow fitted =
+        FitWindow(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, dpi, host_.HostWindow());
+    const RECT& r = fitted.rect;
+    layoutDpi_ = fitted.layoutDpi;
     // Not owned by the main window: it stays when the main window hides behind its icon.
     HWND hwnd = CreateWindowExW(kExStyle, kSettingsDialogClassName, Widen(Info(action_).dialogTitle).c_str(), kStyle,
                                 r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
@@ -97,10 +101,15 @@ LRESULT SettingsDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         window_.keyboard.OnActivate(hwnd_, LOWORD(wParam) != WA_INACTIVE);
         return 0;
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam));
-        MoveToSuggestedRect(hwnd_, lParam);
+    case WM_DPICHANGED: {
+        // Fitted anew to the work area of the monitor it is on now.
+        const FittedWindow fitted =
+            FitWindow(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, HIWORD(wParam), hwnd_);
+        layoutDpi_ = fitted.layoutDpi;
+        ApplyDpi(layoutDpi_);
+        MoveToRect(hwnd_, fitted.rect);
         return 0;
+    }
     case WM_CLOSE:
         Destroy();
         return 0;
@@ -120,6 +129,9 @@ void SettingsDialog::CreateControls() {
         if (c.kind == ControlKind::Text || c.kind == ControlKind::Combo) extra = WS_DISABLED;
         if (c.kind == ControlKind::Button && c.number == 2) extra = BS_DEFPUSHBUTTON;
         HWND control = CreateTableControl(hwnd_, c, IdOf(c), text ? Widen(text) : L"", extra);
+        // A field's label is its unit: a screen reader hears the row with it.
+        const std::string name = AccessibleFieldName(action_, c);
+        if (!name.empty()) SetAccessibleName(control, Widen(name));
         if (c.kind == ControlKind::Combo) {
             for (const wchar_t* day : kWeekdays) SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(day));
         }
@@ -128,7 +140,7 @@ void SettingsDialog::CreateControls() {
     const DialogFields design = DesignFields();
     for (int n = 2; n <= 14; ++n) SetFieldText(n, design.text[n]);
     SetWindowTextW(GetDlgItem(hwnd_, kIdCombo1), Widen(design.weekday).c_str());
-    ApplyDpi(DpiForWindow(hwnd_));
+    ApplyDpi(layoutDpi_);
 }
 
 void SettingsDialog::ApplyDpi(UINT dpi) {

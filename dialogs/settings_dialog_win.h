@@ -78,6 +78,7 @@ private:
     PowerAction action_;
     SettingsDialogHost& host_;
     HWND hwnd_ = nullptr;
+    UINT layoutDpi_ = 96;  // what the layout is drawn at: the monitor's DPI, less where it would not fit
 
     // What belongs to one window's lifetime: made anew with each window, so a reopened dialog
     // carries nothing of the last one.

@@ -1,5 +1,7 @@
 #include "dialogs/settings_layout.h"
 
+#include <iterator>
+
 namespace ts {
 
 namespace {
@@ -76,6 +78,30 @@ std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
         }
     }
     return faults;
+}
+
+std::string AccessibleFieldName(PowerAction action, const ControlSpec& c) {
+    if (c.kind != ControlKind::Text && c.kind != ControlKind::Combo) return std::string();
+    // The row: the last check box before the field in the table, which is in tab order.
+    const ControlSpec* row = nullptr;
+    const ControlSpec* unit = nullptr;
+    for (const ControlSpec& s : kSettingsControls) {
+        if (&s == &c) {
+            // Its unit: the label right after it.
+            const ControlSpec* next = &s + 1;
+            if (next < std::end(kSettingsControls) && next->kind == ControlKind::Label) unit = next;
+            break;
+        }
+        if (s.kind == ControlKind::Check) row = &s;
+    }
+    if (!row) return std::string();
+    const std::string caption = Info(action).checkCaptions[row->number - 1];
+    if (c.kind == ControlKind::Combo) return caption + " 星期几";
+    return unit ? caption + " " + unit->text : caption;
+}
+
+std::string AccessibleMinutesName(PowerAction action) {
+    return std::string("多少分钟后") + Info(action).verb + " " + kMinutesInputControls[1].text;
 }
 
 }  // namespace ts

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "schedule/schedule.h"
+
 namespace ts {
 
 constexpr int kSettingsClientWidthTwips = 5040;
@@ -89,6 +91,12 @@ inline constexpr ControlSpec kMinutesInputControls[] = {
 inline constexpr int kQuickMinutes[] = {30, 60, 90, 120};
 // What the field holds when the input opens.
 inline constexpr int kMinutesInputFirstValue = 90;
+
+// What assistive technology calls a field of the settings dialog, which the unit beside it cannot say
+// alone: its row's caption and its unit ("每天定时关机 点", "每周定时关机 星期几"). "" for other controls.
+std::string AccessibleFieldName(PowerAction action, const ControlSpec& c);
+// The minutes field of the input: the question the window asks, and its unit.
+std::string AccessibleMinutesName(PowerAction action);
 
 // What a policy mark says: the row is set by a policy, or the policy's value does not read (the row is
 // off, and says why).

@@ -1,5 +1,6 @@
 #include "mainwindow/countdown_win.h"
 
+#include "common/accessible_win.h"
 #include "common/dpi_win.h"
 #include "common/fonts_win.h"
 #include "common/wide_win.h"
@@ -18,10 +19,6 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
 constexpr int kClientWidthTwips = 5100;
 constexpr int kClientHeightTwips = 2280;
-constexpr int kMarginTwips = 180;
-// The width Windows 10 and 11 give a notification, and its margin: the balloon beside the countdown
-// shows there, and would otherwise cover the countdown's buttons while it shows.
-constexpr int kNotificationWidthTwips = 380 * 15;
 
 enum class Part { Headline, Text, Button };
 
@@ -63,14 +60,22 @@ LRESULT CountdownWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         for (const Placement& p : kLayout) {
             const bool button = p.part == Part::Button;
+            // The hint is a read-only field: where nothing may be chosen it takes the keyboard focus, and a
+            // screen reader reads it.
+            const bool hint = p.id == kIdCountdownHint;
             const DWORD style = button ? BS_PUSHBUTTON | WS_TABSTOP | (p.id == kIdCountdownCancel ? WS_GROUP : 0)
+                                : hint ? ES_LEFT | ES_MULTILINE | ES_READONLY
                                        : SS_LEFT | SS_NOPREFIX;
-            CreateWindowExW(0, button ? L"BUTTON" : L"STATIC", L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance_, nullptr);
+            CreateWindowExW(0, button ? L"BUTTON" : hint ? L"EDIT" : L"STATIC", L"", WS_CHILD | WS_VISIBLE | style, 0,
+                            0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance_, nullptr);
         }
         ApplyDpi(DpiForWindow(hwnd_));
         return 0;
     case WM_ACTIVATE:
+        // The window the user was in: it gets the activation back when the countdown goes.
+        if (LOWORD(wParam) != WA_INACTIVE && lParam && reinterpret_cast<HWND>(lParam) != hwnd_) {
+            previous_ = reinterpret_cast<HWND>(lParam);
+        }
         keyboard_.OnActivate(hwnd_, LOWORD(wParam) != WA_INACTIVE);
         return 0;
     case WM_SETFOCUS:
@@ -86,8 +91,17 @@ LRESULT CountdownWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Alt+F4 and Esc decide nothing; the buttons say what they do.
         return 0;
     case WM_DPICHANGED:
+        // Placed anew in its corner at the new size: grown around the old corner, its buttons could fall
+        // below the work area.
         ApplyDpi(HIWORD(wParam));
-        MoveToSuggestedRect(hwnd_, lParam);
+        PlaceBesideNotificationArea();
+        return 0;
+    case WM_DISPLAYCHANGE:
+        PlaceBesideNotificationArea();
+        return 0;
+    case WM_SETTINGCHANGE:
+        // The taskbar moved or changed size: the work area is another.
+        if (wParam == SPI_SETWORKAREA) PlaceBesideNotificationArea();
         return 0;
     case WM_DESTROY:
         RemoveKeyboardNavigation(hwnd_);
@@ -113,16 +127,37 @@ void CountdownWindow::ApplyDpi(UINT dpi) {
 }
 
 void CountdownWindow::PlaceBesideNotificationArea() {
+    if (!hwnd_) return;
     RECT r{0, 0, TwipsToPixels(kClientWidthTwips, dpi_), TwipsToPixels(kClientHeightTwips, dpi_)};
     AdjustWindowRectForDpi(&r, kStyle, kExStyle, dpi_);
+    // The monitor with the taskbar, whose notification area the corner is beside; the primary one when
+    // there is no taskbar.
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    const HMONITOR monitor = taskbar ? MonitorFromWindow(taskbar, MONITOR_DEFAULTTOPRIMARY)
+                                     : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO mi{};
     mi.cbSize = sizeof(mi);
-    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+    GetMonitorInfoW(monitor, &mi);
+    // The primary monitor's work area as the system last set it: Wine's monitor information keeps the
+    // one it started with; Windows gives both alike.
+    RECT work;
+    if ((mi.dwFlags & MONITORINFOF_PRIMARY) && SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) mi.rcWork = work;
     const Box at = CornerBeside({mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom},
                                 {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom},
-                                r.right - r.left, r.bottom - r.top, TwipsToPixels(kMarginTwips, dpi_),
-                                TwipsToPixels(kNotificationWidthTwips, dpi_));
+                                r.right - r.left, r.bottom - r.top, dpi_);
+    RECT now;
+    if (IsWindowVisible(hwnd_) && GetWindowRect(hwnd_, &now) && now.left == at.left && now.top == at.top &&
+        now.right == at.right && now.bottom == at.bottom) {
+        return;
+    }
     SetWindowPos(hwnd_, HWND_TOPMOST, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
+}
+
+void CountdownWindow::GiveBackActivation() {
+    // Hidden while active, it would leave the activation to whatever Windows picks (under Wine an
+    // invisible window): what the user types next goes where it went before the countdown.
+    if (GetForegroundWindow() != hwnd_) return;
+    if (previous_ && IsWindow(previous_) && IsWindowVisible(previous_)) SetForegroundWindow(previous_);
 }
 
 void CountdownWindow::SetText(int id, const std::string& text) {
@@ -154,12 +189,23 @@ void CountdownWindow::Show(const CountdownView& view) {
     SetText(kIdCountdownHeadline, CountdownHeadline(request));
     SetText(kIdCountdownLeft, TimeLeftText(view.msLeft));
     SetText(kIdCountdownHint, CountdownHint(request));
-    // Where an administrator forbids a cancel there is nothing to choose.
+    // Where an administrator forbids a cancel there is nothing to choose: the hint takes the focus instead.
     for (int id : kButtonIds) ShowWindow(GetDlgItem(hwnd_, id), request.cancellable ? SW_SHOWNA : SW_HIDE);
+    HWND hint = GetDlgItem(hwnd_, kIdCountdownHint);
+    const LONG_PTR style = GetWindowLongPtrW(hint, GWL_STYLE);
+    const LONG_PTR wanted = request.cancellable ? style & ~static_cast<LONG_PTR>(WS_TABSTOP) : style | WS_TABSTOP;
+    if (wanted != style) SetWindowLongPtrW(hint, GWL_STYLE, wanted);
+    SetAccessibleAlert(hwnd_, Widen(CountdownHeadline(request) + "，" + TimeLeftText(view.msLeft)));
     if (!IsWindowVisible(hwnd_)) {
         PlaceBesideNotificationArea();
         ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    } else if (Covered()) {
+        // A screen reader reads it as it appears, without the user looking for it.
+        AnnounceAlert(hwnd_);
+    } else {
+        // Where the taskbar moved or the display changed and no message said so, the next tick sees it.
+        PlaceBesideNotificationArea();
+    }
+    if (IsWindowVisible(hwnd_) && Covered()) {
         // A window made top-most after it (a game, a presentation) went over it: a minute of notice is
         // a minute the user can see, so it goes in front again, still without taking the keyboard.
         SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -187,7 +233,9 @@ void CountdownWindow::Raise() {
 void CountdownWindow::Close() {
     shown_ = Request{};
     for (std::string& t : texts_) t.clear();
-    if (hwnd_) DestroyWindow(hwnd_);
+    if (!hwnd_) return;
+    GiveBackActivation();
+    DestroyWindow(hwnd_);
 }
 
 void CountdownWindow::OnCommand(int id) {
@@ -196,11 +244,13 @@ void CountdownWindow::OnCommand(int id) {
     case kIdCountdownCancel:
     case kIdCountdownPutOff:
         // Gone at once; the next tick closes it for good, or shows what comes next.
+        GiveBackActivation();
         ShowWindow(hwnd_, SW_HIDE);
         host_.CountdownChosen(id == kIdCountdownCancel ? CountdownChoice::Cancel : CountdownChoice::PutOff, shown);
         break;
     case kIdCountdownGoAhead:
         // Out of the way; the request goes ahead, and a click on the icon brings the countdown back.
+        GiveBackActivation();
         ShowWindow(hwnd_, SW_HIDE);
         host_.CountdownChosen(CountdownChoice::GoAhead, shown);
         break;

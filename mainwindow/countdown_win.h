@@ -64,6 +64,7 @@ private:
     bool Create();
     void ApplyDpi(UINT dpi);
     void PlaceBesideNotificationArea();
+    void GiveBackActivation();
     // Another window shows over some of it (a top-most window that came later).
     bool Covered() const;
     void SetText(int id, const std::string& text);
@@ -77,6 +78,7 @@ private:
     UniqueFont headlineFont_;
     UniqueFont uiFont_;
     Request shown_;          // the request the window shows, which its buttons answer
+    HWND previous_ = nullptr;  // the window that was active before this one was
     std::string texts_[3];   // headline, time left, hint, as last set
 };
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "common/accessible_win.h"
 #include "common/window_proc_win.h"
 #include "common/dpi_win.h"
 #include "common/fonts_win.h"
@@ -129,6 +130,13 @@ LocalDateTime LocalNow() {
     return ToLocal(t);
 }
 
+// A high-contrast theme is on: the user chose colours to read by.
+bool HighContrast() {
+    HIGHCONTRASTW hc{};
+    hc.cbSize = sizeof(hc);
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 }  // namespace
 
 Form1::Form1(HINSTANCE instance) : instance_(instance) {}
@@ -149,7 +157,9 @@ bool Form1::Create(bool startHidden) {
     reloadMessage_ = ReloadMessage();
     // Created at the primary monitor's DPI; WM_DPICHANGED corrects it if it lands elsewhere.
     UINT dpi = DpiForWindow(nullptr);
-    RECT r = CenteredWindowRect(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, dpi);
+    const FittedWindow fitted = FitWindow(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, dpi, nullptr);
+    const RECT& r = fitted.rect;
+    layoutDpi_ = fitted.layoutDpi;
     // A hidden start creates the window already minimized, so the icon restores it in its normal place.
     DWORD style = kStyle | (startHidden ? WS_MINIMIZE : 0);
     hwnd_ = CreateWindowExW(kExStyle, kForm1ClassName, kCaption, style, r.left, r.top, r.right - r.left,
@@ -239,7 +249,15 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         TickSoon();
         return 0;
     case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETHIGHCONTRAST) {
+            RebuildBackground();
+            InvalidateRect(hwnd_, nullptr, TRUE);
+        }
         OnSettingChange(reinterpret_cast<const wchar_t*>(lParam));
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        RebuildBackground();
+        InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
     case WM_POWERBROADCAST:
         OnPowerBroadcast(wParam);
@@ -265,10 +283,13 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
-    case WM_DPICHANGED:
-        ApplyDpi(HIWORD(wParam));
-        MoveToSuggestedRect(hwnd_, lParam);
+    case WM_DPICHANGED: {
+        const FittedWindow fitted = FitWindow(kClientWidthTwips, kClientHeightTwips, kStyle, kExStyle, HIWORD(wParam), hwnd_);
+        layoutDpi_ = fitted.layoutDpi;
+        ApplyDpi(layoutDpi_);
+        MoveToRect(hwnd_, fitted.rect);
         return 0;
+    }
     case WM_DESTROY:
         RemoveKeyboardNavigation(hwnd_);
         PostQuitMessage(0);
@@ -295,10 +316,16 @@ void Form1::CreateControls() {
     check1_ = make(L"BUTTON", L"开机自动运行", BS_CHECKBOX | WS_TABSTOP | WS_GROUP, kIdCheck1);
     status_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdStatus);
     ShowWindow(status_, SW_HIDE);
+    // Two buttons captioned alike and two lists without a label: a screen reader hears which action each
+    // belongs to.
+    SetAccessibleName(command1_, L"定时关机 设置…");
+    SetAccessibleName(command2_, L"定时重启 设置…");
+    SetAccessibleName(list1_, L"定时关机列表");
+    SetAccessibleName(list2_, L"定时重启列表");
     // The frames lie under the lists and buttons they surround.
     SetWindowPos(frame1_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(frame2_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ApplyDpi(DpiForWindow(hwnd_));
+    ApplyDpi(layoutDpi_);
 }
 
 void Form1::ApplyDpi(UINT dpi) {
@@ -338,6 +365,12 @@ void Form1::ApplyDpi(UINT dpi) {
 }
 
 void Form1::RebuildBackground() {
+    // With a high-contrast theme the user chose colours to read by: no picture behind the text.
+    highContrast_ = HighContrast();
+    if (highContrast_) {
+        backgroundBrush_.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+        return;
+    }
     const int width = TwipsToPixels(kClientWidthTwips, dpi_);
     const int height = TwipsToPixels(kClientHeightTwips, dpi_);
     BITMAPINFO info{};
@@ -367,6 +400,10 @@ HBRUSH Form1::OnCtlColor(HDC dc, HWND control) {
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
     SetBrushOrgEx(dc, -r.left, -r.top, nullptr);
     SetBkMode(dc, TRANSPARENT);
+    if (highContrast_) {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        return backgroundBrush_.get();
+    }
     if (control == label1_ || control == label2_) SetTextColor(dc, kClockColor);
     if (control == status_) SetTextColor(dc, kStatusColor);
     return backgroundBrush_.get();

@@ -112,6 +112,8 @@ private:
     UINT secondStartMessage_ = 0;
     UINT reloadMessage_ = 0;
     UINT dpi_ = 96;
+    UINT layoutDpi_ = 96;
+    bool highContrast_ = false;  // system colours only, no picture  // the monitor's DPI, less where the layout would not fit its work area
     HICON iconLarge_ = nullptr;  // shared icons from LoadImage: not destroyed
     HICON iconSmall_ = nullptr;
     UniqueFont clockFont_;

@@ -6,6 +6,9 @@
 //   driver visible WIN [ms]         it is visible;  driver hidden WIN [ms]: it exists and is hidden
 //   driver state WIN                visible/iconic/zoomed/enabled/foreground and the window rect
 //   driver controls WIN             one line per child: id, class, visible, enabled, text
+//   driver accnames WIN             one line per child: id, accessible role, accessible name
+//   driver accname WIN              the window's own accessible role and name
+//   driver workarea                 the primary monitor's work area: left top right bottom
 //   driver text WIN ID              the text of a child;  driver lines WIN ID: list box lines
 //   driver items WIN ID             combo box list items;  driver checked WIN ID: 0/1/2
 //   driver cursel WIN ID [N]        selects line N of a list box (LB_SETCURSEL) when given; prints the
@@ -41,7 +44,7 @@
 //   driver windows                  every top-level window: handle, class, visible, caption
 //   driver broadcast NAME           posts a registered window message to all top-level windows
 //   driver regmessage NAME          the number of a registered window message
-//   driver settingchange AREA       sends WM_SETTINGCHANGE with AREA to all top-level windows
+//   driver settingchange AREA [SPI] sends WM_SETTINGCHANGE with AREA (and SPI) to all top-level windows
 //   driver traydelete WIN           deletes WIN's notification icon (id 0), as a restarted taskbar loses it
 //   driver post WIN MSG WPARAM LPARAM  posts a message (numbers in decimal or 0x hex), as the shell does
 //   driver runvalue WHERE NAME [DATA|-]  a value of a Run key: prints "REG_SZ<tab>DATA" or "absent", sets it
@@ -76,6 +79,7 @@
 // ID is a control id in decimal, or "#N" for the Nth child in creation order.
 #include <windows.h>
 #include <shellapi.h>
+#include <oleacc.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -102,6 +106,29 @@ void Print(const std::wstring& line) {
 int Fail(const std::wstring& why) {
     Print(L"error: " + why);
     return 1;
+}
+
+// "role\tname" of a window by the system's accessibility API, which asks the window (WM_GETOBJECT) and
+// falls back on its own reading of the control; "-" for what it does not answer.
+std::wstring AccessibleText(HWND window) {
+    CoInitialize(nullptr);
+    IAccessible* object = nullptr;
+    std::wstring name = L"-", role = L"-";
+    if (SUCCEEDED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object))) &&
+        object) {
+        VARIANT self;
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR text = nullptr;
+        if (object->get_accName(self, &text) == S_OK && text) name = text;
+        if (text) SysFreeString(text);
+        VARIANT r;
+        r.vt = VT_EMPTY;
+        if (SUCCEEDED(object->get_accRole(self, &r)) && r.vt == VT_I4) role = std::to_wstring(r.lVal);
+        object->Release();
+    }
+    CoUninitialize();
+    return role + L"\t" + name;
 }
 
 std::wstring ClassOf(HWND hwnd) {
@@ -460,8 +487,10 @@ int Run(int argc, wchar_t** argv) {
     }
     // As Group Policy tells every window once it has applied a refresh ("Policy").
     if (cmd == L"settingchange" && argc >= 3) {
+        // driver settingchange TEXT [SPI]: as the system tells every window of a changed setting.
         DWORD_PTR result = 0;
-        return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(argv[2]),
+        const WPARAM action = argc >= 4 ? static_cast<WPARAM>(_wtoi(argv[3])) : 0;
+        return SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, action, reinterpret_cast<LPARAM>(argv[2]),
                                    SMTO_ABORTIFHUNG, 10000, &result)
                    ? 0
                    : Fail(L"broadcast failed");
@@ -590,6 +619,13 @@ int Run(int argc, wchar_t** argv) {
         return 0;
     }
 
+    if (cmd == L"workarea") {
+        // The primary monitor's work area, as windows are placed in it.
+        RECT r{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+        PrintRect(r);
+        return 0;
+    }
     if (cmd == L"spawn" && argc >= 3) {
         std::wstring line = argv[2];
         STARTUPINFOW si{};
@@ -715,6 +751,16 @@ int Run(int argc, wchar_t** argv) {
             Print(std::to_wstring(GetDlgCtrlID(child)) + L"\t" + ClassOf(child) + L"\t" + Flags(child) + L"\t" +
                   Escape(TextOf(child)));
         }
+        return 0;
+    }
+    if (cmd == L"accnames") {
+        // As a screen reader walks the window: each child's accessible role and name.
+        for (HWND child : Children(window)) Print(std::to_wstring(GetDlgCtrlID(child)) + L"\t" + AccessibleText(child));
+        return 0;
+    }
+    if (cmd == L"accname") {
+        // The window itself, as a screen reader hears it appear.
+        Print(AccessibleText(window));
         return 0;
     }
     if (cmd == L"guiresources") {

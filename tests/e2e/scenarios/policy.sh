@@ -88,11 +88,12 @@ test_policy_refresh_takes_effect_without_a_restart() {
     sleep 1
     expect_eq "$(drv lines "$MAIN" 1008 | tr '\n' '|')" "07:00                 (每天定时重启)|周五 18:30            (每周定时重启)|" \
         "restart list after the refresh"
-    # An invalid value switches that schedule off; it is not fired at some other time.
+    # An invalid value switches that schedule off, listed as such; it is not fired at some other time.
     policy_set "$POLICY_USER" 重启 每周定时重启时间 "25:00"
     drv settingchange Policy || fail "no refresh message"
     sleep 1
-    expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)" "restart list with an invalid policy"
+    expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)
+由管理员设置：无效  (每周定时重启)" "restart list with an invalid policy"
     wine reg delete "$POLICY_USER\\重启" /f >/dev/null 2>&1 || fail "reg delete"
     drv settingchange Policy || fail "no refresh message"
     sleep 1
@@ -143,7 +144,8 @@ INI
     expect_contains "$saved" "每天定时关机=06:00" "the user's daily"
     expect_contains "$saved" "每周定时关机周几=周六" "the edited weekly"
     expect_contains "$saved" $'每月定时关机日期=\n每月定时关机时间=' "monthly, not the policy's"
-    expect_eq "$(drv lines "$MAIN" 1005 | tr '\n' '|')" "22:15                 (每天定时关机)|周六 18:30            (每周定时关机)|" \
+    expect_eq "$(drv lines "$MAIN" 1005 | tr '\n' '|')" \
+        "22:15                 (每天定时关机)|周六 18:30            (每周定时关机)|由管理员设置：无效   (每月定时关机)|" \
         "shutdown list after the save"
 }
 
