@@ -112,6 +112,10 @@ test_access_keyboard_cancel_gives_the_keyboard_back() {
     main_wait
     expect_countdown 关机 "$NOTICE_HM"
     [[ "$(drv state "class:Notepad")" == *foreground=1* ]] || fail "the countdown took the keyboard"
+    # An alert (role 8) that says what comes and when.
+    local heard
+    heard=$(drv accname "$COUNTDOWN")
+    [[ "$heard" == $'8\t将于 '"$NOTICE_HM"' 关机，还有 '* ]] || fail "the countdown is heard as [$heard]"
     balloon_click
     local i
     for i in $(seq 1 25); do

@@ -188,6 +188,14 @@ test_policy_a_locked_schedule_keeps_the_program_running() {
     drv hidden "$MAIN" 5000 || fail "the main window did not go behind its icon"
     app_running || fail "the program ended"
     expect_countdown 关机 "$NOTICE_HM" locked
+    # Nothing to choose: a click on the notice puts the keyboard on the text that says why.
+    balloon_click
+    local i
+    for i in $(seq 1 25); do
+        [ "$(drv focused "$COUNTDOWN" | cut -f1)" = 203 ] && break
+        sleep 0.2
+    done
+    expect_eq "$(drv focused "$COUNTDOWN" | cut -f1)" 203 "the focus in a locked countdown"
     wait_exit 100 || fail "no request at the policy's minute"
     expect_fired 00000008
 }
