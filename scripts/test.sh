@@ -61,34 +61,32 @@ check_broken_template_is_not_trusted() {
     return 0
 }
 
-# The template check must not pass a template merely because it found nothing to compare.
-check_catches_a_missing_policy_string() {
-    local copy report
+# policy_fault_caught LANG SED WHAT EXPECTED: the template check, run on a copy of the templates with
+# LANG's ADML changed by SED, fails and its report matches the pattern EXPECTED; WHAT names the fault.
+policy_fault_caught() {
+    local copy report status
     copy=$(mktemp -d)
     cp -r "$TS_ROOT/policies/." "$copy/"
-    sed -i '/<string id="Shutdown_Daily">/d' "$copy/en-US/TimedShutdown.adml"
+    sed -i "$2" "$copy/$1/TimedShutdown.adml"
     report=$(ts_check_policy_templates "$copy")
-    local status=$?
+    status=$?
     rm -rf "$copy"
-    [ "$status" -ne 0 ] || { echo "an ADML without a string the ADMX names passed the check"; return 1; }
-    [[ "$report" == *"en-US: no string Shutdown_Daily"* ]] && return 0
-    echo "the report does not name the missing string: $report"
+    [ "$status" -ne 0 ] || { echo "$3 passed the check"; return 1; }
+    [[ "$report" == $4 ]] && return 0
+    echo "the report does not name $3 alone: $report"
     return 1
+}
+
+# The template check must not pass a template merely because it found nothing to compare ...
+check_catches_a_missing_policy_string() {
+    policy_fault_caught en-US '/<string id="Shutdown_Daily">/d' "an ADML without a string the ADMX names" \
+        '*en-US: no string Shutdown_Daily*'
 }
 
 # ... and a schedule's help that says it acts at once, as the minutes-after-start help once did.
 check_catches_a_help_that_acts_at_once() {
-    local copy report
-    copy=$(mktemp -d)
-    cp -r "$TS_ROOT/policies/." "$copy/"
-    sed -i 's|<string id="Restart_Boot_Help">[^<]*|&程序启动时已经超过这么多分钟，就立即执行。|' "$copy/zh-CN/TimedShutdown.adml"
-    report=$(ts_check_policy_templates "$copy")
-    local status=$?
-    rm -rf "$copy"
-    [ "$status" -ne 0 ] || { echo "a help that says 立即执行 passed the check"; return 1; }
-    [[ "$report" == "zh-CN: the help of Restart_Boot says the schedule acts at once" ]] && return 0
-    echo "the report does not name that help alone: $report"
-    return 1
+    policy_fault_caught zh-CN 's|<string id="Restart_Boot_Help">[^<]*|&程序启动时已经超过这么多分钟，就立即执行。|' \
+        "a help that says 立即执行" 'zh-CN: the help of Restart_Boot says the schedule acts at once'
 }
 
 # The guide check must catch a pointer to a file the archives lack, as the guide once had.
@@ -215,7 +213,7 @@ if want e2e; then
     # Both locales at once: the scenarios mostly wait for a minute to begin, so the two runs share the
     # cores well, and the whole run stays within its time.
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
-        TS_E2E_JOBS=${TS_E2E_JOBS:-4} "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
+        TS_E2E_JOBS=${TS_E2E_JOBS:-5} "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
     done
     wait
     for lang in zh_CN.UTF-8 en_US.UTF-8; do

@@ -337,6 +337,13 @@ expect_countdown() {
     return 0
 }
 
+# put_off_shown VERB HH:MM: the countdown of that request shows; brought in front, it is put off, and goes.
+put_off_shown() {
+    expect_countdown "$1" "$2"
+    balloon_click
+    countdown_press "$COUNTDOWN_PUT_OFF"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 推迟"
+}
 # countdown_press ID: presses a button of the countdown, as a click does.
 countdown_press() { drv press "$COUNTDOWN" "$1" || fail "no countdown to press $1 on"; }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dpi_win.h"
 #include "common/wide_win.h"
 #include "dialogs/dialog_ids.h"
 #include "dialogs/minutes_input_win.h"
@@ -278,10 +279,23 @@ TEST_F(SettingsDialogTest, LayoutFollowsTheDpi) {
         return lf.lfHeight;
     };
     const UINT dpis[] = {192, 144, 96};
-    for (UINT dpi : dpis) {
-        SCOPED_TRACE(dpi);
+    for (UINT monitorDpi : dpis) {
+        SCOPED_TRACE(monitorDpi);
         RECT suggested{0, 0, 1000, 1000};
-        SendMessageW(dialog_->Hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(dialog_->Hwnd(), WM_DPICHANGED, MAKEWPARAM(monitorDpi, monitorDpi), reinterpret_cast<LPARAM>(&suggested));
+        // Drawn at the monitor's DPI, or less where that would not fit the work area (a small screen).
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog_->Hwnd(), GWL_STYLE));
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog_->Hwnd(), GWL_EXSTYLE));
+        const UINT dpi = FitWindow(kSettingsClientWidthTwips, kSettingsClientHeightTwips, style, exStyle, monitorDpi,
+                                   dialog_->Hwnd())
+                             .layoutDpi;
+        EXPECT_LE(dpi, monitorDpi);
+        RECT window;
+        GetWindowRect(dialog_->Hwnd(), &window);
+        MONITORINFO mi{};
+        mi.cbSize = sizeof(mi);
+        GetMonitorInfoW(MonitorFromWindow(dialog_->Hwnd(), MONITOR_DEFAULTTOPRIMARY), &mi);
+        EXPECT_GE(window.top, mi.rcWork.top) << "the title bar on the screen";
         // Text12 at 480, 720, 1215 x 375 twips; Command3 at 3120, 7320.
         RECT r = clientRect(Field(12));
         EXPECT_EQ(r.left, MulDiv(480, dpi, 1440));

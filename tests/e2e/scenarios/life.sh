@@ -2,6 +2,24 @@
 # countdown, 照常 and a wake, a process that stood still, Windows back inside the minute a restart was
 # made in, a clock a day away and back, a request Windows did not take. Each waits for a minute to begin.
 
+# counts_a_whole_minute_again SECONDS WHAT: the countdown shows again after WHAT, its seconds left
+# matching SECONDS (a whole minute, less what the reading took).
+counts_a_whole_minute_again() {
+    drv visible "$COUNTDOWN" 5000 || fail "no countdown after $2"
+    [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ ($1)\ 秒$ ]] ||
+        fail "not a whole minute after $2: $(drv text "$COUNTDOWN" 202)"
+}
+
+# made_a_minute_after EPOCH MODE WHAT: the request (ExitWindowsEx with MODE) is made, a whole minute or
+# more after EPOCH, when WHAT happened.
+made_a_minute_after() {
+    wait_exit 100 || fail "no request"
+    local ended
+    ended=$(date +%s)
+    [ "$ended" -ge $(($1 + 59)) ] || fail "made $((ended - $1)) s after $3"
+    expect_fired "$2"
+}
+
 # A top-most window of another program shown over the countdown: the countdown is in front again within
 # two seconds. 照常 then sets it aside; a wake from sleep brings it back with a whole minute to go, and
 # nothing is made sooner than a minute after the wake.
@@ -30,14 +48,8 @@ test_life_countdown_stays_in_front_and_comes_back_after_a_wake() {
     drv post "$MAIN" 0x218 0x12 0 || fail "main window gone"
     local woke
     woke=$(date +%s)
-    drv visible "$COUNTDOWN" 5000 || fail "the countdown set aside before the sleep stayed hidden after the wake"
-    [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ (5[5-9]|60)\ 秒$ ]] ||
-        fail "not a whole minute after the wake: $(drv text "$COUNTDOWN" 202)"
-    wait_exit 100 || fail "no request"
-    local ended
-    ended=$(date +%s)
-    [ "$ended" -ge $((woke + 59)) ] || fail "made $((ended - woke)) s after the wake"
-    expect_fired 00000008
+    counts_a_whole_minute_again '5[5-9]|60' "the wake"
+    made_a_minute_after "$woke" 00000008 "the wake"
 }
 
 # The program stood still in its countdown (stopped, as Windows may stop a desktop program while the
@@ -58,14 +70,8 @@ test_life_a_process_that_stood_still_counts_a_whole_minute_again() {
     sleep 3
     app_running || fail "made as soon as it went on"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls right after it went on"
-    drv visible "$COUNTDOWN" 5000 || fail "no countdown after it went on"
-    [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ (5[0-9]|60)\ 秒$ ]] ||
-        fail "not a whole minute after it went on: $(drv text "$COUNTDOWN" 202)"
-    wait_exit 100 || fail "no request"
-    local ended
-    ended=$(date +%s)
-    [ "$ended" -ge $((resumed + 59)) ] || fail "made $((ended - resumed)) s after it went on"
-    expect_fired 00000002
+    counts_a_whole_minute_again '5[0-9]|60' "it went on"
+    made_a_minute_after "$resumed" 00000002 "it went on"
 }
 
 # A daily restart is made, and Windows is back and the logon entry starts the program inside the same

@@ -91,10 +91,7 @@ test_notice_put_off_is_kept_until_its_schedule_goes() {
     program_clock +0
     app_start_relay /s
     main_wait
-    expect_countdown 关机 "$NOTICE_HM"
-    balloon_click
-    countdown_press "$COUNTDOWN_PUT_OFF"
-    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 推迟"
+    put_off_shown 关机 "$NOTICE_HM"
     expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word $((NOTICE_EPOCH + 600))) $later" "tip after putting off"
     app_quit
     app_start_relay /s

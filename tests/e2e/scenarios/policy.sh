@@ -157,10 +157,7 @@ test_policy_a_put_off_does_not_outlive_a_ban_on_cancelling() {
     policy_set "$POLICY_MACHINE" 关机 每天定时关机 "$NOTICE_HM"
     app_start_relay /s
     main_wait
-    expect_countdown 关机 "$NOTICE_HM"
-    balloon_click
-    countdown_press "$COUNTDOWN_PUT_OFF"
-    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 推迟"
+    put_off_shown 关机 "$NOTICE_HM"
     policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
     drv settingchange Policy || fail "no refresh message"
     expect_countdown 关机 "$NOTICE_HM" locked

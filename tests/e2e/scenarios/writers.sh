@@ -14,8 +14,14 @@ one_off_file() {
 }
 # in_file KEY: the value of KEY in the settings file.
 in_file() { ini_read | tr -d '\r' | sed -n "s/^$1=//p"; }
-# command_at ARGS...: the program run as a command while a copy runs; its exit code.
+# command_at ARGS...: the program run as a command while a copy runs; its exit code. Under load Wine now
+# and then loses a process start (it never runs); a command that did not end in 30 seconds is run once
+# more, and said so in the log.
 command_at() {
+    local status=0
+    (cd "$E2E_DIR" && timeout 30 wine "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1) || status=$?
+    [ "$status" = 124 ] || return "$status"
+    echo "    (the command [$*] did not end; run again)"
     (cd "$E2E_DIR" && timeout 30 wine "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/program.log" 2>&1)
 }
 
