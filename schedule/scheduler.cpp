@@ -24,6 +24,8 @@ constexpr std::int64_t kSleepGapMs = 2000;
 // toward waiting; against it stands only a machine so loaded that the program's timer is late by
 // seconds, which then shows the user a countdown that starts again instead of one that jumps.
 constexpr std::int64_t kTickGapMs = 5000;
+// How far before a minute's start a put-off's due may land and still be that minute's.
+constexpr std::int64_t kHeldSnapMs = 2000;
 // A cancelled or made minute is also kept while the wall clock is within this of it.
 constexpr std::int64_t kKeepMinutes = kKeepMs / kMinuteMs;
 constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
@@ -272,7 +274,9 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
         } else {
             const std::int64_t dueMs = h.due.LeftAt(c.tickMs);
             if (dueMs < -kMinuteMs) continue;  // missed: the program did not run when it was due
-            m = MinuteOf(NowMs(c) + std::max<std::int64_t>(dueMs, 0));
+            // The tick count and the wall clock step apart by milliseconds: a due that lands just before a
+            // minute's start is that minute's, and waits for it (DueMs), never the minute before.
+            m = MinuteOf(NowMs(c) + std::max<std::int64_t>(dueMs, 0) + kHeldSnapMs);
         }
         if (m <= last && !covered(m, HeldLocked(h, locked) ? h.origin.kinds : kHeldBit)) e.Consider(m, kHeldBit, h.minute);
     }
@@ -322,7 +326,7 @@ std::optional<std::int64_t> Scheduler::DueMs(const Request& r, const Clocks& c) 
             // Ten real minutes, whatever the wall clock did meanwhile; one an administrator now forbids
             // cancelling is due in its minute at the latest.
             const std::int64_t held = h->due.LeftAt(c.tickMs);
-            consider(HeldLocked(*h, s.schedules.lockedKinds) ? std::min(held, minuteStart) : held);
+            consider(HeldLocked(*h, s.schedules.lockedKinds) ? std::min(held, minuteStart) : std::max(held, minuteStart));
         }
     }
     if ((r.kinds & kBootBit) && c.running) {

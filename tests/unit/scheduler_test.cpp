@@ -891,6 +891,27 @@ TEST(SchedulerPutOff, HeldTenMinutesAndAgain) {
 
 // A put-off is ten real minutes, measured on the tick count: the night the clocks go forward it is not
 // lost in the hour that does not exist, and the night they go back it does not come an hour late.
+// The tick count and the wall clock step apart by milliseconds: a put-off whose due, told on the wall
+// clock, lands a few milliseconds before its minute is that minute's request, made not before it starts.
+TEST(SchedulerPutOff, ADueJustShortOfItsMinuteIsThatMinutes) {
+    const LocalDateTime before = At(2024, 5, 22, 23, 5, 0);
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 10, 0));
+    for (const std::int64_t shortBy : {0, 5, 900}) {
+        SCOPED_TRACE(shortBy);
+        // Put off from a daily 23:00, which still makes its origin.
+        ProgramRun run{With(Daily("23:00"), kOff), Moment(before, kHour)};
+        ActionRecord written;
+        const std::int64_t dueMs = 5 * 60 * 1000 - shortBy;
+        written.held = {{minute, Stamp{dueMs, run.clocks.tickMs}, {minute - 10, kDailyBit, {}}}};
+        run.scheduler.Merge(S, written, run.clocks);
+        EXPECT_EQ(run.scheduler.Next(run.clocks).minute, minute);
+        run.Seconds(6 * 60);
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(run.fired[0].request.minute, minute);
+        EXPECT_GE(run.fired[0].second, SecondOf(MinuteStart(minute))) << "made before its minute";
+    }
+}
+
 TEST(SchedulerPutOff, TenRealMinutesAcrossDaylightSaving) {
     struct Case {
         const char* name;

@@ -197,14 +197,15 @@ test_policy_a_locked_schedule_keeps_the_program_running() {
     expect_fired 00000008
 }
 
-# The program's clock stepped ten minutes ahead over a locked policy shutdown and the user's own restart:
-# the shutdown is announced at once and made a minute later; the restart stays missed.
+# The program's clock stepped ten minutes ahead over the user's own restart and a locked policy shutdown a
+# minute later: the shutdown is announced at once and made a minute later; the restart stays missed.
 test_policy_a_clock_stepped_over_a_locked_minute_still_makes_it() {
     local now shutdown restart
     now=$(date +%s)
-    # Both a few minutes ahead, past any notice minute: only the step reaches them.
-    shutdown=$(((now / 60 + 4) * 60))
-    restart=$(((now / 60 + 5) * 60))
+    # Both a few minutes ahead, past any notice minute: only the step reaches them. The user's restart comes
+    # first, so were it made, its request would be the first in the relay log.
+    restart=$(((now / 60 + 4) * 60))
+    shutdown=$(((now / 60 + 5) * 60))
     schedule_file "每天定时重启=$(epoch_hm "$restart")" | ini_write
     policy_set "$POLICY_MACHINE" 关机 每天定时关机 "$(epoch_hm "$shutdown")"
     policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
