@@ -11,7 +11,7 @@ export TS_ROOT TS_BUILD_ROOT
 TS_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool
              imagemagick x11-utils fonts-wqy-microhei fonts-wqy-zenhei fonts-wine locales mawk googletest libgtest-dev
              libbenchmark-dev clang libclang-rt-14-dev procps binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-             libfaketime libxml2-utils)
+             libfaketime libxml2-utils tzdata)
 
 # Every program the scripts call that no essential package provides; check_setup.sh resolves each one
 # to the package that owns it.
@@ -22,7 +22,8 @@ TS_PROGRAMS=(cmake ninja ctest g++ i686-w64-mingw32-g++-posix i686-w64-mingw32-g
 # Files the builds and Wine sessions use directly.
 TS_FILES=(/usr/src/googletest/CMakeLists.txt /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
           /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
-          /usr/share/wine/fonts/marlett.ttf /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1)
+          /usr/share/wine/fonts/marlett.ttf /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+          /usr/share/zoneinfo/America/New_York)
 
 ts_log() { printf '==> %s\n' "$*" >&2; }
 
