@@ -218,9 +218,12 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
         const std::int64_t m = DayNumber(f.onceDate.year, f.onceDate.month, f.onceDate.day) * kMinutesPerDay +
                                MinuteOfDay(f.onceTime);
         // A one-off set for the second pass of a minute that comes twice is not made in the first, nor one
-        // for the first in the second; a missing zone reading leaves the plain reading (the first).
+        // for the first in the second. Without the zone's rules which pass this is cannot be told: one for
+        // the second pass waits, never comes an hour early.
         const MinutePass pass = f.oncePass;
-        const bool otherPass = pass != MinutePass::Only && c.repeated.Holds(m) && c.repeated.Next(m) != pass;
+        const bool otherPass = pass != MinutePass::Only &&
+                               (c.repeated.known ? c.repeated.Holds(m) && c.repeated.Next(m) != pass
+                                                 : pass == MinutePass::Second);
         if (m >= current && m <= last && !otherPass && !covered(m, KindBit(ScheduleKind::Once))) {
             e.Consider(m, KindBit(ScheduleKind::Once));
         }

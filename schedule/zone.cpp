@@ -30,7 +30,7 @@ std::int64_t ChangeBetween(std::int64_t low, std::int64_t high, int before, cons
 
 RepeatedMinutes RepeatedAround(std::int64_t u, const ZoneOffset& offset) {
     const std::optional<int> now = offset(u);
-    if (!now) return {};
+    if (!now) return {0, 0, false, false};
     // The clock goes back ahead: now is in the first pass.
     if (const std::optional<int> later = offset(u + kLookMinutes); later && *later < *now) {
         const std::int64_t change = ChangeBetween(u, u + kLookMinutes, *now, offset);

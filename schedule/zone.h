@@ -23,6 +23,7 @@ struct RepeatedMinutes {
     std::int64_t from = 0;
     std::int64_t to = 0;
     bool nowInSecond = false;
+    bool known = true;  // false: the zone's rules could not be read
     bool Holds(std::int64_t localMinute) const { return localMinute >= from && localMinute < to; }
     // The pass in which `localMinute` comes next, seen from the moment these were read for.
     MinutePass Next(std::int64_t localMinute) const {

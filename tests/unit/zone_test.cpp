@@ -50,7 +50,7 @@ TEST(Zone, MinutesThatComeTwice) {
         EXPECT_EQ(r.to, c.to);
         EXPECT_EQ(r.nowInSecond, c.second);
     }
-    EXPECT_EQ(RepeatedAround(Utc(2026, 11, 1, 5, 40), NoRules).from, RepeatedAround(Utc(2026, 11, 1, 5, 40), NoRules).to);
+    EXPECT_FALSE(RepeatedAround(Utc(2026, 11, 1, 5, 40), NoRules).known);
 }
 
 // "In N minutes" is counted on UTC and told in local time with its pass: never sooner than asked, and a
@@ -97,15 +97,25 @@ TEST(Zone, PassTexts) {
 // 01:50 in the second: a one-off for the second 01:41 is made then, an hour and a minute of real time
 // after the first 01:41; one written by hand (no pass) is made at the first.
 TEST(Zone, OneOffInTheSecondPassIsMadeThen) {
-    for (const bool bySecondPass : {true, false}) {
-        SCOPED_TRACE(bySecondPass ? "set in N minutes, for the second pass" : "written by hand");
+    const struct {
+        const char* why;
+        bool bySecondPass;
+        bool rules;            // the zone's rules can be read
+        std::int64_t madeUtc;  // 0: not made in these eighty minutes
+    } cases[] = {
+        {"set in N minutes, for the second pass", true, true, Utc(2026, 11, 1, 6, 41)},
+        {"written by hand", false, true, Utc(2026, 11, 1, 5, 41)},
+        {"for the second pass, the zone unread: it waits, never an hour early", true, false, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.why);
         ScheduleSet set;
         set.OnceDate = "2026-11-01";
         set.OnceTime = "01:41";
-        if (bySecondPass) set.OncePass = "2026-11-01 01:41 第二次";
+        if (k.bySecondPass) set.OncePass = "2026-11-01 01:41 第二次";
         Scheduler scheduler;
         scheduler.SetSchedules({ActionSchedules{set, 0}, ActionSchedules{}});
-        EXPECT_EQ(scheduler.UsesZone(), bySecondPass);
+        EXPECT_EQ(scheduler.UsesZone(), k.bySecondPass);
         const std::int64_t start = Utc(2026, 11, 1, 5, 30) * 60;
         std::vector<std::int64_t> made;
         std::int64_t announced = -1;
@@ -117,14 +127,17 @@ TEST(Zone, OneOffInTheSecondPassIsMadeThen) {
             c.now = now;
             c.tickMs = static_cast<std::uint64_t>(s - start) * 1000 + 5000000;
             c.awakeMs = c.tickMs;
-            c.repeated = RepeatedAround(u, Eastern);
+            c.repeated = k.rules ? RepeatedAround(u, Eastern) : RepeatedAround(u, NoRules);
             const TickDecision d = scheduler.Tick(c);
             if (d.notice.Valid() && announced < 0) announced = s;
             if (d.fire) made.push_back(s);
         }
+        if (k.madeUtc == 0) {
+            EXPECT_TRUE(made.empty());
+            continue;
+        }
         ASSERT_EQ(made.size(), 1u);
-        const std::int64_t expected = (bySecondPass ? Utc(2026, 11, 1, 6, 41) : Utc(2026, 11, 1, 5, 41)) * 60;
-        EXPECT_EQ(made[0], expected);
+        EXPECT_EQ(made[0], k.madeUtc * 60);
         EXPECT_GE(made[0] - announced, 60) << "a whole minute of notice";
     }
 }
