@@ -32,6 +32,11 @@ HWND CreateTableControl(HWND window, const ControlSpec& c, int id, const std::ws
         cls = L"BUTTON";
         style |= WS_TABSTOP | WS_GROUP;
         break;
+    case ControlKind::Radio:
+        // One group: Tab reaches the chosen one, the arrow keys move between them.
+        cls = L"BUTTON";
+        style |= BS_AUTORADIOBUTTON | (c.number == 1 ? WS_TABSTOP | WS_GROUP : 0);
+        break;
     }
     HWND control = CreateWindowExW(exStyle, cls, text.c_str(), style, 0, 0, 0, 0, window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);

@@ -22,6 +22,12 @@ constexpr int DialogPolicyMarkId(int check) { return kDialogPolicyMarkIdBase + c
 constexpr int kIdDialogOk = 2302;       // Command2 确定, the default button
 constexpr int kIdDialogCancel = 2303;   // Command3 取消
 constexpr int kIdDialogMinutesFromNow = 2304;  // Command4 多少分钟后…
+// The sleep dialog's mode: RadioN is 2700 + N (1 睡眠, 2 休眠); Label14 says why 休眠 cannot be chosen.
+constexpr int kDialogRadioIdBase = 2700;
+constexpr int DialogRadioId(int n) { return kDialogRadioIdBase + n; }
+constexpr int kIdSleepRadio = 2701;
+constexpr int kIdHibernateRadio = 2702;
+constexpr int kIdHibernationNote = 2414;
 
 // The input's TextN is 2600 + N, LabelN 2610 + N, CommandN 2620 + N (see kMinutesInputControls).
 constexpr int kMinutesTextIdBase = 2600;

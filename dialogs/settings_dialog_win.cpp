@@ -18,6 +18,7 @@
 #include "dialogs/settings_layout.h"
 #include "registry/policy_win.h"
 #include "schedule/minutes_from_now_win.h"
+#include "power/shutdown_win.h"
 #include "store/settings_file.h"
 
 namespace ts {
@@ -38,6 +39,7 @@ int IdOf(const ControlSpec& c) {
     case ControlKind::Combo: return kIdCombo1;
     case ControlKind::Button: return DialogCommandId(c.number);
     case ControlKind::PolicyMark: return DialogPolicyMarkId(c.number);
+    case ControlKind::Radio: return DialogRadioId(c.number);
     }
     return 0;
 }
@@ -71,7 +73,7 @@ bool SettingsDialog::Create() {
     if (!RegisterClassFor<SettingsDialog>(instance, kSettingsDialogClassName, DialogFaceBrush())) return false;
     const UINT dpi = DpiForWindow(host_.HostWindow());
     const FittedWindow fitted =
-        FitWindow(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, dpi, host_.HostWindow());
+        FitWindow(kSettingsClientWidthTwips, SettingsClientHeightTwips(action_), kStyle, kExStyle, dpi, host_.HostWindow());
     const RECT& r = fitted.rect;
     layoutDpi_ = fitted.layoutDpi;
     // Not owned by the main window: it stays when the main window hides behind its icon.
@@ -104,7 +106,7 @@ LRESULT SettingsDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
         // Fitted anew to the work area of the monitor it is on now.
         const FittedWindow fitted =
-            FitWindow(kSettingsClientWidthTwips, kSettingsClientHeightTwips, kStyle, kExStyle, HIWORD(wParam), hwnd_);
+            FitWindow(kSettingsClientWidthTwips, SettingsClientHeightTwips(action_), kStyle, kExStyle, HIWORD(wParam), hwnd_);
         layoutDpi_ = fitted.layoutDpi;
         ApplyDpi(layoutDpi_);
         MoveToRect(hwnd_, fitted.rect);
@@ -122,7 +124,7 @@ LRESULT SettingsDialog::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void SettingsDialog::CreateControls() {
     const ActionInfo& info = Info(action_);
-    for (const ControlSpec& c : kSettingsControls) {
+    for (const ControlSpec& c : SettingsControls(action_)) {
         const char* text = c.kind == ControlKind::Check ? info.checkCaptions[c.number - 1] : c.text;
         // A row's fields wait for its check box; Command2 (确定) is the default button.
         DWORD extra = 0;
@@ -146,8 +148,8 @@ void SettingsDialog::CreateControls() {
 void SettingsDialog::ApplyDpi(UINT dpi) {
     UniqueFont fieldFont = CreateHeitiFont(1200, dpi);
     UniqueFont uiFont = CreateDefaultUiFont(dpi);
-    PlaceControls(hwnd_, kSettingsControls, std::size(kSettingsControls), IdOf, dpi, fieldFont.get(), uiFont.get(),
-                  kComboDropHeightTwips);
+    const std::vector<ControlSpec> controls = SettingsControls(action_);
+    PlaceControls(hwnd_, controls.data(), controls.size(), IdOf, dpi, fieldFont.get(), uiFont.get(), kComboDropHeightTwips);
     // Only now that no control holds the old fonts may they go.
     window_.fieldFont = std::move(fieldFont);
     window_.uiFont = std::move(uiFont);
@@ -172,9 +174,36 @@ void SettingsDialog::FillFromSettingsFile() {
         }
         if (fields.byPolicy[n]) LockPolicyRow(n, fields.policyInvalid[n]);
     }
+    if (Info(action_).keyMode) FillSleepMode(effective);
     // The rows as the controls show them once filled, after the number rule: OK tells an untouched row by this.
     window_.opened = fields;
     ReadControls(window_.opened);
+}
+
+void SettingsDialog::FillSleepMode(const EffectiveSchedules& effective) {
+    const HWND sleep = GetDlgItem(hwnd_, kIdSleepRadio);
+    const HWND hibernate = GetDlgItem(hwnd_, kIdHibernateRadio);
+    SendMessageW(effective.set.Hibernate ? hibernate : sleep, BM_SETCHECK, BST_CHECKED, 0);
+    window_.openedHibernate = effective.set.Hibernate;
+    if (effective.modeByPolicy) {
+        EnableWindow(sleep, FALSE);
+        EnableWindow(hibernate, FALSE);
+        HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(6));
+        SetWindowTextW(mark, Widen(kPolicyMark).c_str());
+        ShowWindow(mark, SW_SHOWNA);
+        return;
+    }
+    // Read as the dialog opens: hibernation may have been switched on or off since the program started.
+    const std::string why = HibernationUnavailableText(ReadSleepAbilities());
+    if (why.empty()) return;
+    // Still shown as chosen where the file says so, with why it will not be made; 睡眠 stays open.
+    EnableWindow(hibernate, FALSE);
+    SetWindowTextW(GetDlgItem(hwnd_, kIdHibernationNote), Widen(why).c_str());
+    SetAccessibleName(hibernate, Widen(std::string(kSleepModeHibernate) + "（" + why + "）"));
+}
+
+bool SettingsDialog::HibernateChosen() const {
+    return SendMessageW(GetDlgItem(hwnd_, kIdHibernateRadio), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void SettingsDialog::ReadControls(DialogFields& fields) const {
@@ -342,12 +371,19 @@ void SettingsDialog::OnOk() {
             }
         }
         AddOncePass(plan, fields, action_, pass, passNow);
+        // The mode only where the user chose another: a mode set meanwhile by a command stays otherwise.
+        const char* modeKey = Info(action_).keyMode;
+        const std::string modeNow = modeKey ? file.Get(Info(action_).section, modeKey) : std::string();
+        if (modeKey && HibernateChosen() != window_.openedHibernate) {
+            plan.write.emplace_back(modeKey, HibernateChosen() ? kSleepModeHibernate : kSleepModeSleep);
+        }
         SectionValues expected;
         for (const auto& [key, value] : plan.write) {
             for (const auto& held : now) {
                 if (held.first == key) expected.push_back(held);
             }
             if (key == Info(action_).keyOncePass) expected.emplace_back(key, passNow);
+            if (modeKey && key == modeKey) expected.emplace_back(key, modeNow);
         }
         std::string reason;
         bool changed = false;

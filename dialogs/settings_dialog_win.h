@@ -1,4 +1,5 @@
-// The settings dialog of one power action: Form2 for shutdown, Form3 for restart, one class built twice.
+// The settings dialog of one power action: Form2 for shutdown, Form3 for restart, Form4 for sleep, one
+// class built three times.
 #pragma once
 
 #include <windows.h>
@@ -71,6 +72,10 @@ private:
     // 多少分钟后…: the one-off row filled from now and ticked, saved only by OK.
     void OnMinutesFromNow();
 
+    // The sleep dialog's 睡眠 / 休眠, as the file or a policy has it; 休眠 greyed with why where it cannot be made.
+    void FillSleepMode(const EffectiveSchedules& effective);
+    bool HibernateChosen() const;
+
     // OK: a weekday start-up recognises, the ranges, one atomic save, then the host reloads.
     void OnOk();
     void ShowMessage(const std::wstring& text) const;
@@ -91,6 +96,7 @@ private:
         // while its fields still say so.
         std::string fromNowFields[5];
         std::string fromNowPass;
+        bool openedHibernate = false;  // the sleep mode as the dialog opened
     };
     WindowState window_;
 };

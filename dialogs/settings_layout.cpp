@@ -41,6 +41,7 @@ std::string Name(const ControlSpec& c) {
     case ControlKind::Combo: kind = "Combo"; break;
     case ControlKind::Button: kind = "Command"; break;
     case ControlKind::PolicyMark: kind = "PolicyMark"; break;
+    case ControlKind::Radio: kind = "Radio"; break;
     }
     return kind + std::to_string(c.number);
 }
@@ -54,12 +55,15 @@ std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
         std::string text;
         int room = c.width;
         if (c.kind == ControlKind::Label) {
-            text = c.text ? c.text : "";
+            text = c.text ? c.text : (c.number == 14 ? kLongestHibernationNote : "");
         } else if (c.kind == ControlKind::PolicyMark) {
             text = markText;
         } else if (c.kind == ControlKind::Check && c.number >= 1 &&
                    static_cast<std::size_t>(c.number) <= checkCaptions.size()) {
             text = checkCaptions[static_cast<std::size_t>(c.number) - 1];
+            room -= kCheckBoxTwips;
+        } else if (c.kind == ControlKind::Radio) {
+            text = c.text ? c.text : "";
             room -= kCheckBoxTwips;
         } else if (c.kind == ControlKind::Button) {
             text = c.text ? c.text : "";
@@ -80,13 +84,34 @@ std::vector<std::string> LayoutFaults(const std::vector<ControlSpec>& controls,
     return faults;
 }
 
+std::vector<ControlSpec> SettingsControls(PowerAction action) {
+    std::vector<ControlSpec> controls;
+    for (const ControlSpec& c : kSettingsControls) {
+        const bool button = c.kind == ControlKind::Button && (c.number == 2 || c.number == 3);
+        if (button && Info(action).keyMode) {
+            // The mode row goes before 确定 in tab order, and the buttons below it.
+            if (c.number == 2) controls.insert(controls.end(), std::begin(kSleepModeControls), std::end(kSleepModeControls));
+            ControlSpec moved = c;
+            moved.top += kSleepModeRowTwips;
+            controls.push_back(moved);
+            continue;
+        }
+        controls.push_back(c);
+    }
+    return controls;
+}
+
+int SettingsClientHeightTwips(PowerAction action) {
+    return kSettingsClientHeightTwips + (Info(action).keyMode ? kSleepModeRowTwips : 0);
+}
+
 std::string AccessibleFieldName(PowerAction action, const ControlSpec& c) {
     if (c.kind != ControlKind::Text && c.kind != ControlKind::Combo) return std::string();
     // The row: the last check box before the field in the table, which is in tab order.
     const ControlSpec* row = nullptr;
     const ControlSpec* unit = nullptr;
     for (const ControlSpec& s : kSettingsControls) {
-        if (&s == &c) {
+        if (s.kind == c.kind && s.number == c.number) {
             // Its unit: the label right after it.
             const ControlSpec* next = &s + 1;
             if (next < std::end(kSettingsControls) && next->kind == ControlKind::Label) unit = next;

@@ -13,7 +13,7 @@ namespace ts {
 constexpr int kSettingsClientWidthTwips = 5040;
 constexpr int kSettingsClientHeightTwips = 7905;
 
-enum class ControlKind { Check, Text, Label, Combo, Button, PolicyMark };
+enum class ControlKind { Check, Text, Label, Combo, Button, PolicyMark, Radio };
 
 // `number` is the N of CheckN, TextN, LabelN, CommandN.
 struct ControlSpec {
@@ -71,6 +71,23 @@ inline constexpr ControlSpec kSettingsControls[] = {
     {ControlKind::PolicyMark, 4, 1800, 4680, 2760, 255, nullptr, 0},
     {ControlKind::PolicyMark, 5, 2880, 6240, 1680, 255, nullptr, 0},
 };
+
+// The sleep dialog has one row more, 睡眠 or 休眠 for all its schedules, between the five rows and the
+// buttons, which move down by it: Radio1 睡眠, Radio2 休眠, Label14 why 休眠 cannot be chosen here, and
+// PolicyMark6 where an administrator chose.
+constexpr int kSleepModeRowTwips = 600;
+inline constexpr ControlSpec kSleepModeControls[] = {
+    {ControlKind::Radio, 1, 240, 7320, 975, 375, "睡眠", 0},
+    {ControlKind::Radio, 2, 1320, 7320, 975, 375, "休眠", 0},
+    {ControlKind::Label, 14, 2400, 7380, 2520, 255, nullptr, 0},
+    {ControlKind::PolicyMark, 6, 2400, 7380, 2520, 255, nullptr, 0},
+};
+// The longest text Label14 shows.
+constexpr char kLongestHibernationNote[] = "这台电脑关闭了休眠";
+
+// The controls of an action's dialog in tab order, and its client height.
+std::vector<ControlSpec> SettingsControls(PowerAction action);
+int SettingsClientHeightTwips(PowerAction action);
 
 // The "in N minutes" input: a number field, four quick choices, 确定 and 取消, in tab order. Its
 // own numbering: Text1 the minutes, Label1 and Label2, Command1 to Command4 the quick choices (in the

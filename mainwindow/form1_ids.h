@@ -14,6 +14,9 @@ enum Form1ControlId : int {
     kIdList2 = 1008,
     kIdCheck1 = 1009,  // 开机自动运行
     kIdStatus = 1010,  // a request that did not complete
+    kIdFrame3 = 1011,
+    kIdCommand3 = 1012,  // 设置… for sleep
+    kIdList3 = 1013,
 };
 
 // Window class of the main window, unique to this program.

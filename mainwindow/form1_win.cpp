@@ -38,10 +38,13 @@ constexpr wchar_t kCaption[] = L"鹭岩定时关机 1.0  www.luyan-soft.cn";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_APPWINDOW;
 constexpr int kClientWidthTwips = 6480;
-constexpr int kClientHeightTwips = 5655;
+// The sleep group below the other two, which stay where they always were; the logon box below it.
+constexpr int kClientHeightTwips = 5655 + 2160;
 constexpr COLORREF kClockColor = RGB(0, 0, 255);
 // Posted to tick once the message that asked for it is done (a save, a cancel, the window shown).
 constexpr UINT kTickSoonMessage = WM_APP + 1;
+// Posted by the thread that asked for a sleep once the call returned: wParam 1 when it was made.
+constexpr UINT kSuspendDoneMessage = WM_APP + 2;
 constexpr COLORREF kStatusColor = RGB(192, 0, 0);
 constexpr std::int32_t kClockIntervalMs = 1000;
 // How late a hidden window's tick may come, so the system can wake for it together with others; a
@@ -63,7 +66,9 @@ constexpr Placement kLayout[] = {
     {kIdFrame1, 360, 960, 5775, 1935},          {kIdCommand1, 360 + 4800, 960 + 170, 855, 375},
     {kIdList1, 480, 1560, 5535, 1230},          {kIdFrame2, 360, 3120, 5775, 1935},
     {kIdCommand2, 360 + 4800, 3120 + 170, 855, 375}, {kIdList2, 480, 3720, 5535, 1230},
-    {kIdCheck1, 360, 5160, 1575, 255},          {kIdStatus, 2040, 5175, 4095, 255},
+    {kIdFrame3, 360, 5280, 5775, 1935},          {kIdCommand3, 360 + 4800, 5280 + 170, 855, 375},
+    {kIdList3, 480, 5880, 5535, 1230},
+    {kIdCheck1, 360, 5160 + 2160, 1575, 255},   {kIdStatus, 2040, 5175 + 2160, 4095, 255},
 };
 
 RECT ToPixels(const Placement& p, UINT dpi) {
@@ -239,6 +244,9 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kTickSoonMessage:
         if (started_) Timer1_Timer();
         return 0;
+    case kSuspendDoneMessage:
+        OnSuspendDone(wParam != 0);
+        return 0;
     case WM_SHOWWINDOW:
         if (wParam && aimed_) TickSoon();
         // Task Manager may have turned the logon entry off or on while the window was away.
@@ -313,18 +321,25 @@ void Form1::CreateControls() {
     command2_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand2);
     list2_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList2,
                   WS_EX_CLIENTEDGE);
+    frame3_ = make(L"BUTTON", L"定时睡眠", BS_GROUPBOX, kIdFrame3);
+    command3_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand3);
+    list3_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList3,
+                  WS_EX_CLIENTEDGE);
     check1_ = make(L"BUTTON", L"开机自动运行", BS_CHECKBOX | WS_TABSTOP | WS_GROUP, kIdCheck1);
     status_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdStatus);
     ShowWindow(status_, SW_HIDE);
-    // Two buttons captioned alike and two lists without a label: a screen reader hears which action each
+    // Buttons captioned alike and lists without a label: a screen reader hears which action each
     // belongs to.
     SetAccessibleName(command1_, L"定时关机 设置…");
     SetAccessibleName(command2_, L"定时重启 设置…");
     SetAccessibleName(list1_, L"定时关机列表");
     SetAccessibleName(list2_, L"定时重启列表");
+    SetAccessibleName(command3_, L"定时睡眠 设置…");
+    SetAccessibleName(list3_, L"定时睡眠列表");
     // The frames lie under the lists and buttons they surround.
     SetWindowPos(frame1_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetWindowPos(frame2_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(frame3_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ApplyDpi(layoutDpi_);
 }
 
@@ -347,12 +362,16 @@ void Form1::ApplyDpi(UINT dpi) {
     setFont(label2_, clockFont);
     setFont(command1_, buttonFont);
     setFont(command2_, buttonFont);
+    setFont(command3_, buttonFont);
     setFont(list1_, listFont);
     setFont(list2_, listFont);
+    setFont(list3_, listFont);
     FitListExtent(list1_);
     FitListExtent(list2_);
+    FitListExtent(list3_);
     setFont(frame1_, uiFont);
     setFont(frame2_, uiFont);
+    setFont(frame3_, uiFont);
     setFont(check1_, uiFont);
     setFont(status_, uiFont);
     // Only now that no control holds the old fonts may they go.
@@ -392,7 +411,7 @@ void Form1::RebuildBackground() {
 }
 
 HBRUSH Form1::OnCtlColor(HDC dc, HWND control) {
-    if (control == list1_ || control == list2_) return nullptr;
+    if (control == list1_ || control == list2_ || control == list3_) return nullptr;
     // Labels, frames and the check box show the window's picture behind them: align the pattern
     // brush with the control's place in the client area.
     RECT r;
@@ -416,20 +435,24 @@ void Form1::ShiJian() {
     // The file's schedules, with an administrator's in place of the kinds a policy names.
     const EffectiveSchedules shutdown = MergePolicy(PowerAction::Shutdown, ReadActionPolicy(PowerAction::Shutdown), read);
     const EffectiveSchedules restart = MergePolicy(PowerAction::Restart, ReadActionPolicy(PowerAction::Restart), read);
+    const EffectiveSchedules sleep = MergePolicy(PowerAction::Sleep, ReadActionPolicy(PowerAction::Sleep), read);
     ShutdownSchedule = shutdown.set;
     RestartSchedule = restart.set;
+    SleepSchedule = sleep.set;
     std::copy(std::begin(shutdown.invalid), std::end(shutdown.invalid), std::begin(invalidByPolicy_[0]));
     std::copy(std::begin(restart.invalid), std::end(restart.invalid), std::begin(invalidByPolicy_[1]));
+    std::copy(std::begin(sleep.invalid), std::end(sleep.invalid), std::begin(invalidByPolicy_[2]));
     // A put-off whose schedule is gone goes with it, in the record too.
     if (scheduler_.SetSchedules({ActionSchedules{ShutdownSchedule, LockedKinds(shutdown)},
-                                 ActionSchedules{RestartSchedule, LockedKinds(restart)}}) &&
+                                 ActionSchedules{RestartSchedule, LockedKinds(restart)},
+                                 ActionSchedules{SleepSchedule, LockedKinds(sleep)}}) &&
         started_) {
         SyncRecords(ClocksNow());
     }
 }
 
 void Form1::ScheduleSaved(PowerAction) {
-    // The whole file again, hand edits of the other section too: both lists show what will fire.
+    // The whole file again, hand edits of the other sections too: every list shows what will fire.
     ReloadSchedules();
 }
 
@@ -448,6 +471,7 @@ void Form1::FillScheduleLists(const LocalDateTime& now) {
     };
     fill(list1_, shutdownLines_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown, now, invalidByPolicy_[0]));
     fill(list2_, restartLines_, ScheduleListLines(RestartSchedule, PowerAction::Restart, now, invalidByPolicy_[1]));
+    fill(list3_, sleepLines_, ScheduleListLines(SleepSchedule, PowerAction::Sleep, now, invalidByPolicy_[2]));
 }
 
 void Form1::RefreshListMarks(const LocalDateTime& now) {
@@ -484,6 +508,7 @@ void Form1::OnClose() {
     RemoveTrayIcon();
     Form2.Destroy();
     Form3.Destroy();
+    Form4.Destroy();
     DestroyWindow(hwnd_);
 }
 
@@ -495,6 +520,9 @@ void Form1::OnCommand(int id, int code) {
         break;
     case kIdCommand2:
         Form3.Show();
+        break;
+    case kIdCommand3:
+        Form4.Show();
         break;
     case kIdCheck1:
         // A plain check box: the state changes here, and goes back if the registry refuses it.
@@ -642,7 +670,7 @@ void Form1::Timer1_Timer() {
     // notification area the balloon does not show at all.
     if (decision.notice.Valid()) ShowTrayBalloon(kProductName, NoticeText(decision.notice));
     UpdateCountdown(clocks);
-    if (decision.fire) RequestPower(decision.fire->action);
+    if (decision.fire) RequestPower(*decision.fire);
     UpdateTip(clocks);
     RefreshListMarks(clocks.now);
     AimTimer(clocks);
@@ -681,11 +709,52 @@ void Form1::AimTimer(const Clocks& clocks) {
     Timer1.SetInterval(static_cast<std::int32_t>(delay));
 }
 
-void Form1::RequestPower(PowerAction action) {
+namespace {
+
+struct SuspendJob {
+    HWND window;
+    bool hibernate;
+};
+
+// The call returns only after the wake: made on a thread of its own, so the window still answers
+// Windows' power messages around the sleep, and told back to it when done.
+DWORD WINAPI SuspendThread(void* parameter) {
+    const SuspendJob job = *static_cast<SuspendJob*>(parameter);
+    delete static_cast<SuspendJob*>(parameter);
+    const bool done = clsShutdown().Suspend(job.hibernate);
+    PostMessageW(job.window, kSuspendDoneMessage, done ? 1 : 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+void Form1::RequestPower(const Request& request) {
+    if (request.action == PowerAction::Sleep) {
+        SuspendJob* job = new SuspendJob{hwnd_, request.hibernate};
+        HANDLE thread = CreateThread(nullptr, 0, &SuspendThread, job, 0, nullptr);
+        if (!thread) {
+            delete job;
+            RequestUnfinished(RequestOutcome::Failed);
+            return;
+        }
+        CloseHandle(thread);
+        return;
+    }
     if (!shutdown_) shutdown_ = std::make_unique<clsShutdown>();
     // A step that fails says why in a message of its own, which holds up nothing: the schedules go on
     // while it waits for its 确定.
-    if (!shutdown_->ShutDownNTbasedWindows(Info(action).shutDownMode)) RequestUnfinished(RequestOutcome::Failed);
+    if (!shutdown_->ShutDownNTbasedWindows(Info(request.action).shutDownMode)) RequestUnfinished(RequestOutcome::Failed);
+}
+
+void Form1::OnSuspendDone(bool done) {
+    if (!done) {
+        RequestUnfinished(RequestOutcome::Failed);
+        return;
+    }
+    // Awake again and the sleep counts as made: its minute is in the record, so nothing announces or
+    // makes it again.
+    scheduler_.Slept();
+    TickSoon();
 }
 
 void Form1::RequestUnfinished(RequestOutcome outcome) {
@@ -696,7 +765,7 @@ void Form1::RequestUnfinished(RequestOutcome outcome) {
 
 void Form1::ShowStatus(const Clocks& clocks) {
     const std::optional<Unfinished> unfinished = scheduler_.UnfinishedNow(clocks);
-    std::string text = unfinished ? UnfinishedText(unfinished->action, unfinished->notTaken) : std::string();
+    std::string text = unfinished ? UnfinishedText(unfinished->action, unfinished->notTaken, unfinished->hibernate) : std::string();
     if (text == unfinished_) return;
     unfinished_ = std::move(text);
     SetWindowTextW(status_, Widen(unfinished_).c_str());

@@ -79,7 +79,9 @@ private:
     void UpdateCountdown(const Clocks& clocks);
     void UpdateTip(const Clocks& clocks);
     void AimTimer(const Clocks& clocks);
-    void RequestPower(PowerAction action);
+    void RequestPower(const Request& request);
+    // A sleep's call came back (after the wake, or at once where it failed).
+    void OnSuspendDone(bool done);
     // The request did not end the session: the program goes on, and says so for an hour.
     void RequestUnfinished(RequestOutcome outcome);
     void ShowStatus(const Clocks& clocks);
@@ -105,6 +107,9 @@ private:
     HWND frame2_ = nullptr;
     HWND command2_ = nullptr;
     HWND list2_ = nullptr;
+    HWND frame3_ = nullptr;
+    HWND command3_ = nullptr;
+    HWND list3_ = nullptr;
     HWND check1_ = nullptr;
     HWND status_ = nullptr;
 
@@ -124,6 +129,7 @@ private:
 
     ScheduleSet ShutdownSchedule;
     ScheduleSet RestartSchedule;
+    ScheduleSet SleepSchedule;
     // Per action, per kind: a policy value that does not read, listed as such.
     bool invalidByPolicy_[kPowerActions][kScheduleKinds] = {};
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
@@ -138,10 +144,12 @@ private:
     std::int64_t tipMinute_ = -1;  // the minute it was worked out in; -1: to be worked out again
     std::vector<std::string> shutdownLines_;  // what List1 shows
     std::vector<std::string> restartLines_;   // what List2 shows
+    std::vector<std::string> sleepLines_;     // what List3 shows
     std::int64_t listMinute_ = -1;            // the minute both were drawn for
     Timer Timer1;
     SettingsDialog Form2{PowerAction::Shutdown, *this};
     SettingsDialog Form3{PowerAction::Restart, *this};
+    SettingsDialog Form4{PowerAction::Sleep, *this};
 };
 
 }  // namespace ts

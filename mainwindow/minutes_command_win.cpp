@@ -11,6 +11,7 @@
 #include "common/wide_win.h"
 #include "dialogs/saving.h"
 #include "mainwindow/running_copy_win.h"
+#include "power/shutdown_win.h"
 #include "registry/policy_win.h"
 #include "schedule/minutes_from_now.h"
 #include "schedule/minutes_from_now_win.h"
@@ -26,10 +27,10 @@ int Refuse(const std::string& text) {
     return 1;
 }
 
-bool OnceSetByPolicy(PowerAction action, const std::string& path) {
+EffectiveSchedules Effective(PowerAction action, const std::string& path) {
     const SettingsSnapshot file(path);
     KeyReader read = [&file](const std::string& section, const std::string& key) { return file.Get(section, key); };
-    return MergePolicy(action, ReadActionPolicy(action), read).byPolicy[static_cast<int>(ScheduleKind::Once)];
+    return MergePolicy(action, ReadActionPolicy(action), read);
 }
 
 // With no copy running nothing would come of the one-off: a copy starts as at logon, with just its icon.
@@ -52,8 +53,22 @@ int RunMinutesCommand(const MinutesCommand& command) {
     if (command.kind != MinutesCommand::Kind::Set) return Refuse(command.problem + "\n\n" + kMinutesCommandUsage);
     const ActionInfo& info = Info(command.action);
     const std::string path = SettingsFilePath(ExecutableDirectory());
-    if (OnceSetByPolicy(command.action, path)) {
+    const EffectiveSchedules effective = Effective(command.action, path);
+    if (effective.byPolicy[static_cast<int>(ScheduleKind::Once)]) {
         return Refuse(std::string("“") + info.checkCaptions[0] + "”由管理员设置，不能更改。");
+    }
+    const bool sleep = info.keyMode != nullptr;
+    if (sleep && effective.modeByPolicy && effective.set.Hibernate != command.hibernate) {
+        return Refuse(std::string("管理员设置了定时睡眠一律") + Verb(command.action, effective.set.Hibernate) +
+                      "，所以没有设定" + Verb(command.action, command.hibernate) + "。");
+    }
+    // Known off, hibernation would not come at the time: said now, and nothing set.
+    if (sleep && command.hibernate) {
+        const SleepAbilities abilities = ReadSleepAbilities();
+        if (!HibernationAvailable(abilities)) {
+            return Refuse(HibernationUnavailableText(abilities) + "，所以没有设定休眠。要使用休眠，请以管理员身份打开命令提示符，"
+                          "运行 powercfg /hibernate on；或者用 /睡眠 分钟数。");
+        }
     }
     // The running copy reads its own folder's file: one written here would set nothing there, though the
     // command said it had. Refused, with that folder named, so the user runs the command from there.
@@ -75,12 +90,14 @@ int RunMinutesCommand(const MinutesCommand& command) {
     if (!pass.empty() || !GetIniString(path, info.section, info.keyOncePass).empty()) {
         keys.emplace_back(info.keyOncePass, pass);
     }
+    // One mode for every sleep schedule: the one the command names.
+    if (sleep) keys.emplace_back(info.keyMode, command.hibernate ? kSleepModeHibernate : kSleepModeSleep);
     std::string reason;
     if (!WriteIniSection(path, info.section, keys, &reason)) {
         return Refuse(SaveFailureText(path, reason));
     }
     if (ReloadRunningCopy() || StartHiddenCopy()) return 0;
-    return Refuse("已保存到设置文件，但无法启动本程序，所以到时不会" + std::string(info.verb) + "。\n\n请启动 " +
+    return Refuse("已保存到设置文件，但无法启动本程序，所以到时不会" + std::string(Verb(command.action, command.hibernate)) + "。\n\n请启动 " +
                   ExecutableFileName() + "。");
 }
 

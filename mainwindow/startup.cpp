@@ -31,13 +31,23 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-bool ActionOfSwitch(const std::string& word, PowerAction& action) {
+bool ActionOfSwitch(const std::string& word, MinutesCommand& command) {
     if (word == "/关机" || SameIgnoringCase(word, "/shutdown")) {
-        action = PowerAction::Shutdown;
+        command.action = PowerAction::Shutdown;
         return true;
     }
     if (word == "/重启" || SameIgnoringCase(word, "/restart")) {
-        action = PowerAction::Restart;
+        command.action = PowerAction::Restart;
+        return true;
+    }
+    if (word == "/睡眠" || SameIgnoringCase(word, "/sleep")) {
+        command.action = PowerAction::Sleep;
+        command.hibernate = false;
+        return true;
+    }
+    if (word == "/休眠" || SameIgnoringCase(word, "/hibernate")) {
+        command.action = PowerAction::Sleep;
+        command.hibernate = true;
         return true;
     }
     return false;
@@ -81,7 +91,7 @@ bool StartsHidden(const std::string& argumentText) { return argumentText == "/s"
 MinutesCommand ReadMinutesCommand(const std::string& argumentText) {
     MinutesCommand command;
     const std::vector<std::string> words = Words(argumentText);
-    if (words.empty() || !ActionOfSwitch(words[0], command.action)) return command;
+    if (words.empty() || !ActionOfSwitch(words[0], command)) return command;
     command.kind = MinutesCommand::Kind::Refused;
     if (words.size() < 2) {
         command.problem = "没有写分钟数。";

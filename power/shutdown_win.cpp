@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "common/dll_search_win.h"
+#include "common/module_proc_win.h"
+#include "common/wide_win.h"
+
 namespace ts {
 
 namespace {
@@ -37,7 +41,40 @@ private:
     HANDLE token_;
 };
 
+template <typename Fn>
+Fn PowrprofProc(const char* name) {
+    // By its full path in the system folder: never a DLL of that name beside the program.
+    return ProcOf<Fn>(LoadSystemLibrary(L"powrprof.dll"), name);
+}
+
+// The system's own words for an error, in the language of its Windows.
+std::wstring SystemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring result = length && text ? std::wstring(text, length) : std::wstring();
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == L'\r' || result.back() == L'\n' || result.back() == L' ')) result.pop_back();
+    return result.empty() ? L"(" + std::to_wstring(error) + L")" : result + L" (" + std::to_wstring(error) + L")";
+}
+
 }  // namespace
+
+SleepAbilities ReadSleepAbilities(const PowerApi& api) {
+    GetPwrCapabilitiesFn fn = api.getPwrCapabilities ? api.getPwrCapabilities
+                                                     : PowrprofProc<GetPwrCapabilitiesFn>("GetPwrCapabilities");
+    SYSTEM_POWER_CAPABILITIES caps{};
+    SleepAbilities a;
+    if (!fn || !fn(&caps)) return a;
+    a.known = true;
+    a.s3 = caps.SystemS3 != FALSE;
+    a.s4 = caps.SystemS4 != FALSE;
+    a.hiberFile = caps.HiberFilePresent != FALSE;
+    // AoAc, which these headers still call the last of spare2 (Hiberboot and WakeAlarmPresent before it).
+    a.modernStandby = caps.spare2[2] != FALSE;
+    return a;
+}
 
 int WINAPI MessageBoxAside(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     AsideMessage* message = new AsideMessage{text, caption, type | MB_SETFOREGROUND};
@@ -51,7 +88,7 @@ int WINAPI MessageBoxAside(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 
 void clsShutdown::Tell(const std::wstring& chinese, const wchar_t* german) {
-    const std::wstring text = chinese + L"\n\n" + german;
+    const std::wstring text = *german ? chinese + L"\n\n" + german : chinese;
     api_.messageBox(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -75,6 +112,35 @@ bool clsShutdown::ShutDownDOSbasedWindows(std::uint32_t mode) {
              L"请求（可能是组策略不允许关机，或者系统正在关机）。本程序继续运行，以后的定时照常执行；需要时请手动" + verb_ + L"。",
          L"Das System kann aufgrund eines Fehlers nicht heruntergefahren werden.");
     return false;
+}
+
+bool clsShutdown::Suspend(bool hibernate) {
+    verb_ = hibernate ? L"休眠" : L"睡眠";
+    const SleepAbilities abilities = ReadSleepAbilities(api_);
+    if (hibernate && !HibernationAvailable(abilities)) {
+        Tell(Widen(SuspendFailureText(true, abilities, 0)), L"");
+        return false;
+    }
+    SetSuspendStateFn suspend =
+        api_.setSuspendState ? api_.setSuspendState : PowrprofProc<SetSuspendStateFn>("SetSuspendState");
+    if (!suspend) {
+        Tell(std::wstring(L"无法载入 Windows 的电源管理组件（powrprof.dll），所以没有") + verb_ +
+                 L"。本程序继续运行，以后的定时照常执行。",
+             L"");
+        return false;
+    }
+    if (!EnableShutdownPrivilege(true)) {
+        Tell(std::wstring(L"这个账户没有关机权限，所以没有") + verb_ +
+                 L"。请用有权关机的账户登录，或者请管理员在组策略的“关闭系统”中允许这个账户。本程序继续运行，以后的定时照常执行。",
+             L"");
+        return false;
+    }
+    // Returns after the wake. Not forced: a program or driver that vetoes is heard, and the failure told.
+    const bool done = suspend(hibernate ? TRUE : FALSE, FALSE, FALSE) != FALSE;
+    const DWORD error = done ? 0 : GetLastError();
+    EnableShutdownPrivilege(false);
+    if (!done) Tell(Widen(SuspendFailureText(hibernate, abilities, error)), SystemErrorText(error).c_str());
+    return done;
 }
 
 bool clsShutdown::EnableShutdownPrivilege(bool enable) {

@@ -10,8 +10,7 @@ namespace ts {
 
 namespace {
 
-std::string Suffix(ScheduleKind kind, PowerAction action, const std::string& lead) {
-    const std::string verb = Info(action).verb;
+std::string Suffix(ScheduleKind kind, const std::string& verb, const std::string& lead) {
     // The differing leading blanks put every opening parenthesis in one column in the list
     // font, where a Chinese character is two Latin characters wide.
     std::string suffix;
@@ -28,23 +27,25 @@ std::string Suffix(ScheduleKind kind, PowerAction action, const std::string& lea
 }  // namespace
 
 std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead) {
-    return PadOrCut(lead, kListLeadWidth) + Suffix(kind, action, lead);
+    return PadOrCut(lead, kListLeadWidth) + Suffix(kind, Info(action).verb, lead);
 }
 
 std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now,
                                            const bool* invalidByPolicy) {
     const SchedulesInForce inForce = ReadInForce(set);
+    // A sleep set to hibernate says so on every line.
+    const std::string verb = Verb(action, set.Hibernate);
     std::vector<std::string> lines;
     // A kind a policy sets wrong is off in `set`; its line says so where its values would stand.
     auto invalid = [&](ScheduleKind kind) {
         if (!invalidByPolicy || !invalidByPolicy[static_cast<int>(kind)]) return false;
         // Nine Chinese characters stand as wide as the twenty of a time's lead in the list font.
-        lines.push_back(std::string(kInvalidPolicyLead) + "  " + Suffix(kind, action, "X"));
+        lines.push_back(std::string(kInvalidPolicyLead) + "  " + Suffix(kind, verb, "X"));
         return true;
     };
     // The mark goes after the suffix, so the brackets of the lines that fire keep their column.
     auto add = [&](ScheduleKind kind, const std::string& lead) {
-        std::string line = ListLine(kind, action, lead);
+        std::string line = PadOrCut(lead, kListLeadWidth) + Suffix(kind, verb, lead);
         if (!InForce(inForce, kind)) {
             line += kNeverFiresMark;
         } else if (kind == ScheduleKind::Once && OnceMinute(inForce) < MinuteIndex(now)) {
@@ -58,8 +59,8 @@ std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction a
     } else if (!onceDate.empty()) {
         std::string date = Utf8Left(onceDate, 10);
         // Only a hand-edited date that does not read as one can be this short; the restart
-        // list has always kept the time in its column for it.
-        if (action == PowerAction::Restart) date = PadOrCut(date, 10);
+        // list has always kept the time in its column for it, and the sleep list does from its start.
+        if (action != PowerAction::Shutdown) date = PadOrCut(date, 10);
         add(ScheduleKind::Once, date + " " + FormatTimeText(set.OnceTime));
     }
 

@@ -19,7 +19,7 @@ std::string ClockText(const LocalDateTime& t) {
     return std::string(time.View());
 }
 
-const char* Verb(const Request& r) { return Info(r.action).verb; }
+const char* Verb(const Request& r) { return ts::Verb(r.action, r.hibernate); }
 
 }  // namespace
 
@@ -71,8 +71,9 @@ std::string TipText(const Request& next, const LocalDateTime& now, const std::st
     return std::string(kProductName) + "\n" + (unfinished.empty() ? "" : unfinished + "\n") + NextRequestText(next, now);
 }
 
-std::string UnfinishedText(PowerAction action, bool notTaken) {
-    return std::string(Info(action).verb) + (notTaken ? "未完成：Windows 没有接受请求" : "未完成：被其他程序或用户取消");
+std::string UnfinishedText(PowerAction action, bool notTaken, bool hibernate) {
+    return std::string(ts::Verb(action, hibernate)) +
+           (notTaken ? "未完成：Windows 没有接受请求" : "未完成：被其他程序或用户取消");
 }
 
 }  // namespace ts

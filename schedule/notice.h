@@ -13,7 +13,7 @@ namespace ts {
 // The product's name: the icon's tip, the notice's title, the countdown window's caption.
 inline constexpr char kProductName[] = "松汐定时关机";
 
-// The balloon: "将于 23:00 关机。点击此处可取消本次。" (重启 for a restart); one the user may not cancel
+// The balloon: "将于 23:00 关机。点击此处可取消本次。" (重启, 睡眠, 休眠 for the others); one the user may not cancel
 // says so instead.
 std::string NoticeText(const Request& request);
 
@@ -34,7 +34,8 @@ std::string NextRequestText(const Request& next, const LocalDateTime& now);
 std::string TipText(const Request& next, const LocalDateTime& now, const std::string& unfinished = std::string());
 
 // A request that did not complete: "关机未完成：被其他程序或用户取消" when the session's end was refused
-// after Windows took the request, "关机未完成：Windows 没有接受请求" when it did not take it.
-std::string UnfinishedText(PowerAction action, bool notTaken);
+// after Windows took the request, "关机未完成：Windows 没有接受请求" when it did not take it (a sleep
+// that failed or was refused, too).
+std::string UnfinishedText(PowerAction action, bool notTaken, bool hibernate = false);
 
 }  // namespace ts

@@ -202,6 +202,17 @@ EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, c
         result.invalid[i] = !TakeKind(kind, HalfWidthColons(lead.text), HalfWidthColons(time.text), result.set);
     }
     result.userMayCancel = UserMayCancel(policy);
+    if (Info(action).keyMode) {
+        for (const PolicyKey* key : {&policy.machine, &policy.user}) {
+            const PolicyValue mode = Lookup(*key, kSleepModeValueName);
+            if (mode.kind != PolicyValue::kText) continue;
+            const std::string text = TrimBlanks(mode.text);
+            if (text != kSleepModeSleep && text != kSleepModeHibernate) continue;
+            result.set.Hibernate = ReadsHibernate(text);
+            result.modeByPolicy = true;
+            break;
+        }
+    }
     return result;
 }
 

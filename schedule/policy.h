@@ -23,6 +23,9 @@ namespace ts {
 // schedule makes. 0 forbids; any other number allows, as Windows reads a policy switch.
 inline constexpr char kAllowCancelValueName[] = "允许取消";
 
+// REG_SZ in the sleep key: 睡眠 or 休眠 for every schedule of that action, the user's choice overruled.
+inline constexpr char kSleepModeValueName[] = "睡眠方式";
+
 // The action's policy key below HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER.
 std::string PolicyKeyPath(PowerAction action);
 
@@ -49,6 +52,7 @@ struct EffectiveSchedules {
     bool byPolicy[kScheduleKinds] = {}; // per ScheduleKind: taken from a policy
     bool invalid[kScheduleKinds] = {};  // a policy value that does not read: that schedule is off
     bool userMayCancel = true;              // 允许取消 for requests a policy schedule makes
+    bool modeByPolicy = false;              // sleep: 睡眠方式 set by a policy, in set.Hibernate
 };
 
 // The values one kind of schedule is read from: its policy's state, the settings key that switches it on
@@ -72,6 +76,8 @@ bool SameRegistryName(const std::string& a, const std::string& b);
 // that exists, a time of the day, one of the seven weekday names, a day of 1 to 31, a whole number of
 // minutes, 0 meaning off): anything else, a missing half of a pair, a state or a value of another type
 // included, switches the schedule off and marks it invalid. Kinds no policy names keep the file's values.
+// A sleep's 睡眠方式, the machine's before the user's, overrules the file's where it reads 睡眠 or 休眠;
+// any other value leaves the user's choice (both choices power the computer down, neither is safer).
 EffectiveSchedules MergePolicy(PowerAction action, const ActionPolicy& policy, const KeyReader& file);
 
 }  // namespace ts

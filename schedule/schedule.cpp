@@ -8,7 +8,7 @@ bool ScheduleSet::operator==(const ScheduleSet& o) const {
     return OnceDate == o.OnceDate && OnceTime == o.OnceTime && OncePass == o.OncePass && DailyTime == o.DailyTime &&
            WeeklyDayName == o.WeeklyDayName && WeeklyDay == o.WeeklyDay &&
            WeeklyTime == o.WeeklyTime && MonthlyDay == o.MonthlyDay &&
-           MonthlyTime == o.MonthlyTime && BootMinutes == o.BootMinutes;
+           MonthlyTime == o.MonthlyTime && BootMinutes == o.BootMinutes && Hibernate == o.Hibernate;
 }
 
 std::int32_t WeekdayFromName(const std::string& name) {
@@ -144,6 +144,7 @@ ScheduleSet LoadScheduleSet(PowerAction action, const KeyReader& read) {
 
     // Our own key, after the eight: only a one-off has a pass.
     if (!set.OnceDate.empty()) set.OncePass = read(section, info.keyOncePass);
+    if (info.keyMode) set.Hibernate = ReadsHibernate(read(section, info.keyMode));
     return set;
 }
 

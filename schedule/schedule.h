@@ -1,4 +1,4 @@
-// The two schedule sets and what each power action selects. Pure logic: no <windows.h>.
+// The schedule sets of the three power actions and what each selects. Pure logic: no <windows.h>.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +7,19 @@
 
 namespace ts {
 
-enum class PowerAction { Shutdown, Restart };
-constexpr int kPowerActions = 2;
-// Every action, in the order two requests due in one moment are made.
-constexpr PowerAction kPowerActionsInOrder[kPowerActions] = {PowerAction::Shutdown, PowerAction::Restart};
+// Sleep covers hibernation too: which of the two is one setting of its section.
+enum class PowerAction { Shutdown, Restart, Sleep };
+constexpr int kPowerActions = 3;
+// Every action, in the order requests due in one moment are made: a shutdown or restart ends the
+// session, so whatever comes after it in that minute is never made; a sleep does not.
+constexpr PowerAction kPowerActionsInOrder[kPowerActions] = {PowerAction::Shutdown, PowerAction::Restart,
+                                                             PowerAction::Sleep};
 
 // The five kinds of schedule of each action, in the order the tick tests them and the lists show them.
 enum class ScheduleKind { Once, Daily, Weekly, Monthly, Boot };
 constexpr int kScheduleKinds = 5;
 
-// Everything that differs between the two actions, in one place. All texts UTF-8.
+// Everything that differs between the actions, in one place. All texts UTF-8.
 struct ActionInfo {
     PowerAction action;
     const char* section;      // settings file section
@@ -33,13 +36,24 @@ struct ActionInfo {
     const char* keyBootMinutes;
     // Check box captions of the dialog, one-off to minutes-after-start.
     const char* checkCaptions[5];
-    std::uint32_t shutDownMode;  // ExitWindowsEx flags: 8 power off, 2 reboot
+    std::uint32_t shutDownMode;  // ExitWindowsEx flags: 8 power off, 2 reboot; 0 for a sleep
     // Beside the one-off's date and time, where a one-off set "N minutes from now" falls in a local
     // minute that comes twice: which of the two (see schedule/zone.h). Older copies ignore it.
     const char* keyOncePass;
+    // Sleep only (nullptr for the others): 睡眠 or 休眠, for every schedule of the section.
+    const char* keyMode;
 };
 
+// The values of the sleep section's mode key.
+inline constexpr char kSleepModeSleep[] = "睡眠";
+inline constexpr char kSleepModeHibernate[] = "休眠";
+// Whether a mode key's text asks for hibernation; anything else (missing, foreign) is a plain sleep,
+// the lighter of the two: the user's work stays in memory and the computer wakes as it went.
+bool ReadsHibernate(const std::string& text);
+
 const ActionInfo& Info(PowerAction action);
+// The word an action's requests are named by: 关机, 重启, 睡眠, or 休眠 for a sleep set to hibernate.
+const char* Verb(PowerAction action, bool hibernate);
 
 struct ScheduleSet {
     std::string OnceDate;
@@ -52,6 +66,7 @@ struct ScheduleSet {
     std::int32_t MonthlyDay = 0;
     std::string MonthlyTime;
     std::int32_t BootMinutes = 0;
+    bool Hibernate = false;  // sleep only: its requests hibernate
 
     bool operator==(const ScheduleSet& o) const;
 };

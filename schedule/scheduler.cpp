@@ -308,6 +308,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     if (r.kinds == 0) return Request{};
     r.atMinute = r.minute;
     r.cancellable = Cancellable(s, r);
+    r.hibernate = s.schedules.set.Hibernate;
     return r;
 }
 
@@ -508,7 +509,7 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
     lastTickMs_ = c.tickMs;
     d.recordChanged = LetGo(c);
     if (state_ == RequestState::Requested) {
-        if (c.tickMs < requestedTickMs_ + static_cast<std::uint64_t>(kSessionEndWaitMs)) return d;
+        if (RequestedWaitMs(c) < kSessionEndWaitMs) return d;
         Ended(RequestOutcome::Refused, c);
     }
     if (state_ == RequestState::Shown || state_ == RequestState::SetAside) {
@@ -523,6 +524,7 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
         } else {
             r.kinds = now.kinds;
             r.cancellable = Cancellable(s, r);
+            r.hibernate = s.schedules.set.Hibernate;
             const std::int64_t left = std::max(*due, kNoticeMs - AwakeSinceNotice(c));
             if (left <= 0) {
                 // Another copy may have cancelled or made it: not made until its record is read.
@@ -531,7 +533,9 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
                 d.recordChanged = true;
                 d.fire = r;
                 requestedAction_ = r.action;
+                requestedHibernate_ = r.hibernate;
                 requestedTickMs_ = c.tickMs;
+                requestedAwakeMs_ = static_cast<std::uint64_t>(Awake(c));
                 announced_ = Announcement{};
                 state_ = RequestState::Requested;
                 unfinished_.reset();
@@ -622,8 +626,21 @@ void Scheduler::Woke() {
 void Scheduler::Ended(RequestOutcome outcome, const Clocks& c) {
     if (state_ != RequestState::Requested) return;
     state_ = RequestState::Quiet;
-    unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed};
+    unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed, requestedHibernate_};
     unfinishedUntilTickMs_ = c.tickMs + kUnfinishedShownMs;
+}
+
+void Scheduler::Slept() {
+    if (state_ != RequestState::Requested || requestedAction_ != PowerAction::Sleep) return;
+    state_ = RequestState::Quiet;
+}
+
+std::int64_t Scheduler::RequestedWaitMs(const Clocks& c) const {
+    // A sleep's call returns after the wake: the time asleep is no wait for it. Without an awake count
+    // the tick count stands in, and a long sleep may then end the wait early: said as unfinished, never
+    // made again, since its minute stays made.
+    if (requestedAction_ == PowerAction::Sleep) return Awake(c) - static_cast<std::int64_t>(requestedAwakeMs_);
+    return static_cast<std::int64_t>(c.tickMs - requestedTickMs_);
 }
 
 std::optional<Unfinished> Scheduler::UnfinishedNow(const Clocks& c) const {
@@ -633,7 +650,7 @@ std::optional<Unfinished> Scheduler::UnfinishedNow(const Clocks& c) const {
 
 std::int64_t Scheduler::WakeDelayMs(const Clocks& c) const {
     if (state_ == RequestState::Requested) {
-        const std::int64_t waited = static_cast<std::int64_t>(c.tickMs - requestedTickMs_);
+        const std::int64_t waited = RequestedWaitMs(c);
         return std::clamp<std::int64_t>(kSessionEndWaitMs - waited + kWakeMarginMs, kWakeMarginMs, kMinuteMs);
     }
     if (announced_.request.Valid()) {

@@ -29,6 +29,13 @@
 //   Requested     Windows did not take it                                Quiet       "未完成" for an hour
 //   Requested     the session's end was refused, or a minute went by     Quiet       "未完成" for an hour
 //   Requested     the session ends                                       (the program ends with it)
+//   Requested     a sleep's call came back done (after the wake)         Quiet       made; its minute
+//                                                                                    stays made
+//   Requested     a sleep's call did not come back in a minute awake      Quiet       "未完成" for an hour
+//
+// A sleep ends no session: its request is over when Windows' call returns, which is after the wake. The
+// record keeps it made, so the wake neither announces nor makes that minute again. Its minute counts
+// awake time only: the hours the computer slept in the call are no wait.
 //
 // While Requested nothing else is announced or made. A message about a failed request never holds the
 // ticks: it is told while the schedules go on.
@@ -76,6 +83,7 @@ struct Request {
     std::int32_t bootMinutes = 0;  // the minutes-after-start value, when that kind is among them
     std::int64_t heldMinute = 0;   // the put-off's own minute, when kHeldBit is among them
     bool cancellable = true;
+    bool hibernate = false;     // a sleep set to hibernate
     std::uint32_t notice = 0;   // which announcement it is shown by; 0: not announced
 
     bool Valid() const { return kinds != 0; }
@@ -111,6 +119,7 @@ enum class RequestOutcome {
 struct Unfinished {
     PowerAction action = PowerAction::Shutdown;
     bool notTaken = false;
+    bool hibernate = false;
 };
 
 class Scheduler {
@@ -153,6 +162,8 @@ public:
     void Woke();
     // The request made last did not end the session.
     void Ended(RequestOutcome outcome, const Clocks& clocks);
+    // The sleep made last was done: Windows' call returned after the wake. The program goes on.
+    void Slept();
     // A request that did not complete within the last hour and since no other request was made.
     std::optional<Unfinished> UnfinishedNow(const Clocks& clocks) const;
 
@@ -207,6 +218,7 @@ private:
     void Made(ActionState& s, const Request& request, const Clocks& clocks);
     void Announce(const Clocks& clocks, TickDecision& decision);
     void NoteStepForward(const Clocks& clocks);
+    std::int64_t RequestedWaitMs(const Clocks& clocks) const;
 
     std::array<ActionState, kPowerActions> actions_;
     RequestState state_ = RequestState::Quiet;
@@ -215,7 +227,9 @@ private:
     std::optional<std::uint64_t> lastTickMs_;  // the tick count of the last tick
     std::optional<std::int64_t> lastWallMs_;   // the wall clock of the last tick, as NowMs
     std::uint64_t requestedTickMs_ = 0;        // when the request in hand was made
+    std::uint64_t requestedAwakeMs_ = 0;       // the same in time awake
     PowerAction requestedAction_ = PowerAction::Shutdown;
+    bool requestedHibernate_ = false;
     std::optional<Unfinished> unfinished_;
     std::uint64_t unfinishedUntilTickMs_ = 0;
 };

@@ -45,7 +45,7 @@ ts_check_policy_templates() {
             help=$(ts_xml_attrs "$admx" "//*[local-name()='policy'][@name='$policy']/@explainText" |
                 sed 's/^\$(string\.//; s/)$//')
             help=$(xmllint --xpath "string(//*[local-name()='string'][@id='$help'])" "$adml" 2>/dev/null)
-            grep -Eqi 'immediately|at once|立即(执行|关机|重启)' <<<"$help" &&
+            grep -Eqi 'immediately|at once|立即(执行|关机|重启|睡眠|休眠)' <<<"$help" &&
                 report+="$lang: the help of $policy says the schedule acts at once"$'\n'
         done
     done

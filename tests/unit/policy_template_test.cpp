@@ -144,12 +144,10 @@ const Template& Admx() {
     return t;
 }
 
-const PowerAction kActions[] = {PowerAction::Shutdown, PowerAction::Restart};
-
-// What the program reads, by key: the merge's schedule names and 允许取消.
+// What the program reads, by key: the merge's schedule names, 允许取消 and the sleep's 睡眠方式.
 std::set<std::pair<std::string, std::string>> ProgramReads() {
     std::set<std::pair<std::string, std::string>> reads;
-    for (PowerAction action : kActions) {
+    for (PowerAction action : kPowerActionsInOrder) {
         for (int i = 0; i < kScheduleKinds; ++i) {
             const ScheduleValueNames names = PolicyValueNames(action, static_cast<ScheduleKind>(i));
             reads.insert({PolicyKeyPath(action), names.state});
@@ -157,6 +155,7 @@ std::set<std::pair<std::string, std::string>> ProgramReads() {
             if (names.time) reads.insert({PolicyKeyPath(action), names.time});
         }
         reads.insert({PolicyKeyPath(action), kAllowCancelValueName});
+        if (Info(action).keyMode) reads.insert({PolicyKeyPath(action), kSleepModeValueName});
     }
     return reads;
 }
@@ -169,7 +168,7 @@ TEST(PolicyTemplate, WritesExactlyWhatTheProgramReads) {
 }
 
 bool IsStateValue(const std::string& name) {
-    for (PowerAction action : kActions) {
+    for (PowerAction action : kPowerActionsInOrder) {
         for (int i = 0; i < kScheduleKinds; ++i) {
             if (PolicyValueNames(action, static_cast<ScheduleKind>(i)).state == name) return true;
         }
@@ -193,7 +192,7 @@ TEST(PolicyTemplate, SchedulesAsTextAndStatesAsDword) {
 // editor deletes them too, in an order no one promises). Disabled still writes the values empty, which
 // is all the first revision's readers know.
 TEST(PolicyTemplate, OnePolicyPerScheduleThatDisabledForcesOff) {
-    for (PowerAction action : kActions) {
+    for (PowerAction action : kPowerActionsInOrder) {
         for (int i = 0; i < kScheduleKinds; ++i) {
             const ScheduleValueNames names = PolicyValueNames(action, static_cast<ScheduleKind>(i));
             SCOPED_TRACE(names.lead);
@@ -225,7 +224,7 @@ TEST(PolicyTemplate, OnePolicyPerScheduleThatDisabledForcesOff) {
 // Whatever an administrator can pick in a drop-down list or a number box reads as a valid schedule.
 TEST(PolicyTemplate, EveryChoiceReadsAsAValidSchedule) {
     std::set<std::string> weekdays;
-    for (PowerAction action : kActions) {
+    for (PowerAction action : kPowerActionsInOrder) {
         for (int i = 0; i < kScheduleKinds; ++i) {
             const ScheduleValueNames names = PolicyValueNames(action, static_cast<ScheduleKind>(i));
             auto it = Admx().choices.find(names.lead);
@@ -245,6 +244,27 @@ TEST(PolicyTemplate, EveryChoiceReadsAsAValidSchedule) {
         }
     }
     EXPECT_EQ(weekdays.size(), 7u) << "the drop-down list offers each of the seven days once";
+}
+
+// The sleep's mode is one drop-down list of exactly the two words the merge takes, each overruling the
+// user's choice the way it says; a third item, or one the merge ignores, would leave the user's choice.
+TEST(PolicyTemplate, SleepModeOffersSleepAndHibernate) {
+    auto it = Admx().choices.find(kSleepModeValueName);
+    ASSERT_NE(it, Admx().choices.end()) << "no drop-down list writes " << kSleepModeValueName;
+    EXPECT_EQ(it->second, (std::vector<std::string>{kSleepModeSleep, kSleepModeHibernate}));
+    for (const std::string& choice : it->second) {
+        SCOPED_TRACE(choice);
+        const bool hibernate = choice == kSleepModeHibernate;
+        ActionPolicy policy;
+        policy.machine.values.emplace_back(kSleepModeValueName, choice);
+        const std::string usersChoice = hibernate ? kSleepModeSleep : kSleepModeHibernate;  // the other one
+        const EffectiveSchedules merged =
+            MergePolicy(PowerAction::Sleep, policy, [&](const std::string&, const std::string& key) {
+                return key == kSleepModeValueName ? usersChoice : std::string();
+            });
+        EXPECT_TRUE(merged.modeByPolicy);
+        EXPECT_EQ(merged.set.Hibernate, hibernate);
+    }
 }
 
 }  // namespace

@@ -93,5 +93,30 @@ TEST(Startup, MinutesCommand) {
     }
 }
 
+TEST(Startup, SleepCommandsNameTheirMode) {
+    struct Case {
+        const char* arguments;
+        bool hibernate;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"/睡眠 5", false, 5},      {"/sleep 5", false, 5},       {"/SLEEPã" "60", false, 60},
+        {"/休眠 30", true, 30},     {"/hibernate 30", true, 30},  {"/Hibernate 1440", true, 1440},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const MinutesCommand command = ReadMinutesCommand(c.arguments);
+        EXPECT_EQ(command.kind, MinutesCommand::Kind::Set);
+        EXPECT_EQ(command.action, PowerAction::Sleep);
+        EXPECT_EQ(command.hibernate, c.hibernate);
+        EXPECT_EQ(command.minutes, c.minutes);
+    }
+    // Written wrong, refused as the others are.
+    const MinutesCommand wrong = ReadMinutesCommand("/休眠 0");
+    EXPECT_EQ(wrong.kind, MinutesCommand::Kind::Refused);
+    EXPECT_EQ(wrong.problem, "“0”不是 1 到 1440 之间的整数。");
+    EXPECT_EQ(ReadMinutesCommand("/suspend 5").kind, MinutesCommand::Kind::None);
+}
+
 }  // namespace
 }  // namespace ts
