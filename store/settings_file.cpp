@@ -15,7 +15,7 @@ const char kUnclearEncoding[] = "无法确定设置文件是 UTF-8 还是 GBK �
 const char kCutUtf16[] = "设置文件的 UTF-16 文字不完整（字节数为奇数），为免损坏，没有改动它";
 const char kBusy[] = "另一个程序正在写入设置文件，等了 5 秒仍未写完，这次没有改动它，请再试一次";
 const char kZeroBytes[] =
-    "设置文件含有零字节，像是没有字节顺序标记的 UTF-16，却没有 [关机] 或 [重启] 一节，无法确定编码，为免把两种编码混在一个文件里，没有改动它";
+    "设置文件含有零字节，像是没有字节顺序标记的 UTF-16，却没有 [关机]、[重启] 或 [睡眠] 一节，无法确定编码，为免把两种编码混在一个文件里，没有改动它";
 
 // A name or value in the form the file's text holds.
 std::string InFileForm(const std::string& utf8, FileEncoding encoding) {

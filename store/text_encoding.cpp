@@ -11,11 +11,13 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const char kUtf16LeMark[] = "\xFF\xFE";
 const char kUtf16BeMark[] = "\xFE\xFF";
 
-// The program's section names in UTF-8 and in code page 936: 关机, 重启.
+// The program's section names in UTF-8 and in code page 936: 关机, 重启, 睡眠.
 const char kShutdownSection[] = "\xE5\x85\xB3\xE6\x9C\xBA";
 const char kRestartSection[] = "\xE9\x87\x8D\xE5\x90\xAF";
+const char kSleepSection[] = "\xE7\x9D\xA1\xE7\x9C\xA0";
 const char kShutdownSectionGbk[] = "\xB9\xD8\xBB\xFA";
 const char kRestartSectionGbk[] = "\xD6\xD8\xC6\xF4";
+const char kSleepSectionGbk[] = "\xCB\xAF\xC3\xDF";
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -70,8 +72,8 @@ std::string DecodeUtf16Bytes(const std::string& bytes, std::size_t offset, bool 
 }
 
 bool HasOurSection(const std::string& text, IniChars chars) {
-    if (chars == IniChars::Gbk) return IniHasSection(text, {kShutdownSectionGbk, kRestartSectionGbk}, chars);
-    return IniHasSection(text, {kShutdownSection, kRestartSection}, chars);
+    if (chars == IniChars::Gbk) return IniHasSection(text, {kShutdownSectionGbk, kRestartSectionGbk, kSleepSectionGbk}, chars);
+    return IniHasSection(text, {kShutdownSection, kRestartSection, kSleepSection}, chars);
 }
 
 // The code point of the UTF-8 sequence at `i` and its length; lone surrogates are accepted here (they

@@ -1,3 +1,4 @@
+#include "schedule/schedule.h"
 #include "store/codepage.h"
 #include "store/file_io.h"
 #include "store/ini_text.h"
@@ -518,6 +519,50 @@ TEST_F(SettingsFileTest, FilesInOtherEncodingsAreReadAndWrittenInTheirOwn) {
         if (!saved) {
             EXPECT_FALSE(reason.empty());
         }
+    }
+}
+
+// The sleep section in a file of each encoding: read, written in the file's own encoding after the other
+// two, which keep every byte; and a file holding only it is told by it where no mark says the encoding.
+TEST_F(SettingsFileTest, SleepSectionInEveryEncoding) {
+    const std::string both = "[关机]\r\n每天定时关机=07:00\r\n[重启]\r\n每天定时重启=12:00\r\n";
+    const std::string sleep = "[睡眠]\r\n每天定时睡眠=23:30\r\n睡眠方式=休眠\r\n";
+    const std::u16string both16 = u"[关机]\r\n每天定时关机=07:00\r\n[重启]\r\n每天定时重启=12:00\r\n";
+    const std::u16string sleep16 = u"[睡眠]\r\n每天定时睡眠=23:30\r\n睡眠方式=休眠\r\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* sleepBefore;  // 每天定时睡眠 as read before the save
+        const char* restart;      // 每天定时重启 as read
+        std::string after;        // with the sleep section written
+    };
+    const Case cases[] = {
+        {"code page 936", G(both), "", "12:00", G(both + sleep)},
+        {"UTF-8 without a mark", both, "", "12:00", both + sleep},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + both, "", "12:00", "\xEF\xBB\xBF" + both + sleep},
+        {"UTF-16 LE", Utf16Bytes(both16, true), "", "12:00", Utf16Bytes(both16 + sleep16, true)},
+        {"UTF-16 BE", Utf16Bytes(both16, false), "", "12:00", Utf16Bytes(both16 + sleep16, false)},
+        {"UTF-16 LE without a mark", Utf16Bytes(both16, true, false), "", "12:00", Utf16Bytes(both16 + sleep16, true, false)},
+        {"UTF-16 BE without a mark, sleep only", Utf16Bytes(u"[睡眠]\r\n每天定时睡眠=01:00\r\n", false, false), "01:00", "",
+         Utf16Bytes(sleep16, false, false)},
+        {"UTF-8 without a mark, sleep only", "[睡眠]\r\n每天定时睡眠=01:00\r\n", "01:00", "", sleep},
+        {"code page 936, sleep only", G("[睡眠]\r\n每天定时睡眠=01:00\r\n"), "01:00", "", G(sleep)},
+    };
+    const KeyReader read = [this](const std::string& section, const std::string& key) {
+        return GetIniString(path_, section, key);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(c.before);
+        EXPECT_EQ(LoadScheduleSet(PowerAction::Sleep, read).DailyTime, c.sleepBefore);
+        EXPECT_FALSE(LoadScheduleSet(PowerAction::Sleep, read).Hibernate);
+        std::string reason;
+        ASSERT_TRUE(WriteIniSection(path_, "睡眠", {{"每天定时睡眠", "23:30"}, {"睡眠方式", "休眠"}}, &reason)) << reason;
+        EXPECT_EQ(Contents(), c.after);
+        const ScheduleSet after = LoadScheduleSet(PowerAction::Sleep, read);
+        EXPECT_EQ(after.DailyTime, "23:30");
+        EXPECT_TRUE(after.Hibernate);
+        EXPECT_EQ(GetIniString(path_, "重启", "每天定时重启"), c.restart);
     }
 }
 

@@ -46,6 +46,14 @@ TEST(ListLines, AllFiveKindsInOrderWithExactBlanks) {
     };
     EXPECT_EQ(ScheduleListLines(AllFive(), PowerAction::Shutdown, kNow), shutdown);
     EXPECT_EQ(ScheduleListLines(AllFive(), PowerAction::Restart, kNow), restart);
+    // A sleep names its mode, 睡眠 or 休眠, on every line.
+    ScheduleSet hibernate = AllFive();
+    hibernate.Hibernate = true;
+    for (const auto& [set, verb] : {std::pair<ScheduleSet, std::string>{AllFive(), "睡眠"}, {hibernate, "休眠"}}) {
+        std::vector<std::string> lines = restart;
+        for (std::string& line : lines) line.replace(line.rfind("重启"), std::string("重启").size(), verb);
+        EXPECT_EQ(ScheduleListLines(set, PowerAction::Sleep, kNow), lines);
+    }
 }
 
 // In the list font a Chinese character is two columns wide; the suffixes' blanks make every

@@ -301,6 +301,39 @@ TEST(PolicyMerge, AllowCancel) {
     }
 }
 
+// 睡眠方式: the machine's, else the user's, overrules the file's mode where it reads 睡眠 or 休眠; any other
+// value leaves the file's, and only the sleep key has one.
+TEST(PolicyMerge, SleepMode) {
+    const struct {
+        const char* why;
+        Values machine, user;
+        std::vector<std::string> machineOther;
+        const char* file;  // the file's 睡眠方式
+        bool byPolicy, hibernate;
+    } cases[] = {
+        {"none: the file's", {}, {}, {}, "休眠", false, true},
+        {"machine 休眠 over the file's 睡眠", {{"睡眠方式", "休眠"}}, {}, {}, "睡眠", true, true},
+        {"user 睡眠 over the file's 休眠", {}, {{"睡眠方式", "睡眠"}}, {}, "休眠", true, false},
+        {"machine beats user", {{"睡眠方式", "睡眠"}}, {{"睡眠方式", "休眠"}}, {}, "", true, false},
+        {"blanks around it", {{"睡眠方式", " 休眠 "}}, {}, {}, "", true, true},
+        {"another text: the user's", {{"睡眠方式", "hibernate"}}, {}, {}, "休眠", false, true},
+        {"another type in the machine's, the user's text counts", {}, {{"睡眠方式", "休眠"}}, {"睡眠方式"}, "", true, true},
+        {"empty", {{"睡眠方式", ""}}, {}, {}, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ActionPolicy policy;
+        policy.machine = Key(c.machine, c.machineOther);
+        policy.user = Key(c.user);
+        const EffectiveSchedules e = MergePolicy(PowerAction::Sleep, policy, File(PowerAction::Sleep, {{"睡眠方式", c.file}}));
+        EXPECT_EQ(e.modeByPolicy, c.byPolicy);
+        EXPECT_EQ(e.set.Hibernate, c.hibernate);
+    }
+    ActionPolicy shutdown;
+    shutdown.machine = Key({{"睡眠方式", "休眠"}});
+    EXPECT_FALSE(MergePolicy(PowerAction::Shutdown, shutdown, File(PowerAction::Shutdown, {})).modeByPolicy);
+}
+
 // Written another way than a DWORD (a `reg add` without /t REG_DWORD writes text): a whole number reads as
 // the DWORD would; a value that cannot be read forbids, never lets the user cancel what it may forbid.
 TEST(PolicyMerge, AllowCancelWrittenAnotherWay) {

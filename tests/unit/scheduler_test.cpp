@@ -19,6 +19,7 @@ constexpr std::uint64_t kMinute = 60000;
 constexpr std::uint64_t kHour = 60 * kMinute;
 constexpr auto S = PowerAction::Shutdown;
 constexpr auto R = PowerAction::Restart;
+constexpr auto Z = PowerAction::Sleep;
 constexpr unsigned kOnceBit = KindBit(ScheduleKind::Once);
 constexpr unsigned kDailyBit = KindBit(ScheduleKind::Daily);
 constexpr unsigned kWeeklyBit = KindBit(ScheduleKind::Weekly);
@@ -1558,6 +1559,175 @@ TEST(SchedulerTexts, NoticeCountdownAndTip) {
     EXPECT_EQ(TipText(restart, At(2024, 12, 24, 6, 0, 0), UnfinishedText(S, false)),
               "松汐定时关机\n关机未完成：被其他程序或用户取消\n下次重启：今天 07:05");
     EXPECT_EQ(UnfinishedText(R, true), "重启未完成：Windows 没有接受请求");
+}
+
+Scheduler WithThree(const ScheduleSet& shutdown, const ScheduleSet& restart, const ScheduleSet& sleep) {
+    Scheduler s;
+    s.SetSchedules({ActionSchedules{shutdown}, ActionSchedules{restart}, ActionSchedules{sleep}});
+    return s;
+}
+
+ScheduleSet Hibernating(ScheduleSet set) {
+    set.Hibernate = true;
+    return set;
+}
+
+// Actions due in one minute: shutdown first, then restart, then sleep, each announced a whole minute
+// before it is made. Here every request goes on unfinished, so the next one comes; one whose minute is
+// over by then is missed, as any request whose minute passed while another was in hand.
+TEST(SchedulerSleep, OrderOfThreeActionsInOneMinute) {
+    struct Case {
+        const char* name;
+        ScheduleSet shutdown, restart, sleep;
+        std::vector<PowerAction> order;
+    };
+    const Case cases[] = {
+        {"all three", Daily("23:00"), Daily("23:00"), Daily("23:00"), {S, R}},
+        {"restart and sleep", kOff, Daily("23:00"), Daily("23:00"), {R, Z}},
+        {"shutdown and sleep, other kinds", Weekly("周三", "23:00"), kOff, Once("2024-05-22", "23:00"), {S, Z}},
+        {"sleep a minute earlier", Daily("23:01"), kOff, Daily("23:00"), {Z, S}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run{WithThree(c.shutdown, c.restart, c.sleep), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+        run.Tick();
+        run.Seconds(5 * 60);
+        ASSERT_EQ(run.fired.size(), c.order.size());
+        for (std::size_t i = 0; i < c.order.size(); ++i) {
+            EXPECT_EQ(run.fired[i].request.action, c.order[i]) << i;
+            EXPECT_GE(run.NoticeAhead(run.fired[i]), 60) << i;
+        }
+    }
+}
+
+// A sleep ends no session: once Windows' call comes back the program goes on, and the minute it was
+// made in is neither announced nor made again, also after the wake; the next day's comes as always.
+TEST(SchedulerSleep, TheProgramGoesOnAfterTheWake) {
+    ProgramRun run{WithThree(kOff, kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    run.refuseAtOnce = false;
+    run.Tick();
+    run.Seconds(61);
+    ASSERT_EQ(run.fired.size(), 1u);
+    EXPECT_EQ(run.fired[0].request.action, Z);
+    EXPECT_FALSE(run.fired[0].request.hibernate);
+    EXPECT_EQ(run.scheduler.State(), RequestState::Requested);
+    // The computer sleeps in the call for two hours: no tick counts toward the wait, the awake count
+    // stands, and the wake comes before the call returns.
+    run.Sleep(2 * kHour);
+    run.scheduler.Woke();
+    run.Tick();
+    EXPECT_EQ(run.scheduler.State(), RequestState::Requested) << "the time asleep is no wait";
+    run.scheduler.Slept();
+    EXPECT_EQ(run.scheduler.State(), RequestState::Quiet);
+    EXPECT_FALSE(run.scheduler.UnfinishedNow(run.clocks));
+    const std::size_t notices = run.notices.size();
+    run.Seconds(30);
+    EXPECT_EQ(run.notices.size(), notices);
+    EXPECT_EQ(run.fired.size(), 1u);
+
+    // Woken inside the minute it was made in: that minute stays made, here and in a copy started again.
+    ProgramRun inside{WithThree(kOff, kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    inside.refuseAtOnce = false;
+    inside.Tick();
+    inside.Seconds(61);
+    ASSERT_EQ(inside.fired.size(), 1u);
+    inside.Sleep(20000);
+    inside.scheduler.Woke();
+    inside.scheduler.Slept();
+    inside.Seconds(20);
+    EXPECT_EQ(inside.notices.size(), 1u);
+    EXPECT_EQ(inside.fired.size(), 1u);
+    Scheduler again = WithThree(kOff, kOff, Daily("23:00"));
+    again.Merge(Z, ReadBack(inside.scheduler.Record(Z), inside.clocks), inside.clocks);
+    EXPECT_FALSE(again.Tick(inside.clocks).notice.Valid()) << "a copy started in the minute";
+    EXPECT_EQ(Hm(again.Next(inside.clocks).minute), 2300);
+    EXPECT_EQ(again.Next(inside.clocks).minute, MinuteIndex(At(2024, 5, 23, 23, 0, 0)));
+
+    // The next day's is announced and made.
+    run.clocks.now = At(2024, 5, 23, 22, 59, 0);
+    run.Tick();
+    run.Seconds(61);
+    EXPECT_EQ(run.FiredIn(Z, MinuteIndex(At(2024, 5, 23, 23, 0, 0))), 1);
+}
+
+// A sleep that failed or never came back: said for an hour, as 睡眠 or 休眠, and never made again.
+TEST(SchedulerSleep, FailedOrStuck) {
+    ProgramRun failed{WithThree(kOff, kOff, Hibernating(Daily("23:00"))), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    failed.refuseAtOnce = false;
+    failed.Tick();
+    failed.Seconds(61);
+    ASSERT_EQ(failed.fired.size(), 1u);
+    EXPECT_TRUE(failed.fired[0].request.hibernate);
+    failed.scheduler.Ended(RequestOutcome::Failed, failed.clocks);
+    const std::optional<Unfinished> u = failed.scheduler.UnfinishedNow(failed.clocks);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(UnfinishedText(u->action, u->notTaken, u->hibernate), "休眠未完成：Windows 没有接受请求");
+    failed.scheduler.Slept();  // a late word of a done call changes nothing now
+    EXPECT_TRUE(failed.scheduler.UnfinishedNow(failed.clocks));
+    failed.Seconds(60);
+    EXPECT_EQ(failed.fired.size(), 1u);
+
+    // The call never returns: a minute awake, then the program goes on.
+    ProgramRun stuck{WithThree(kOff, kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    stuck.refuseAtOnce = false;
+    stuck.Tick();
+    stuck.Seconds(60);
+    ASSERT_EQ(stuck.fired.size(), 1u);
+    stuck.Seconds(59);
+    EXPECT_EQ(stuck.scheduler.State(), RequestState::Requested);
+    stuck.Seconds(2);
+    EXPECT_EQ(stuck.scheduler.State(), RequestState::Quiet);
+    ASSERT_TRUE(stuck.scheduler.UnfinishedNow(stuck.clocks));
+    EXPECT_EQ(stuck.scheduler.UnfinishedNow(stuck.clocks)->action, Z);
+}
+
+// The texts name the sleep as the user set it: 睡眠 or 休眠; the tip names the first of three actions.
+TEST(SchedulerSleep, TextsAndTip) {
+    const Clocks c = Moment(At(2024, 12, 24, 22, 0, 0), kHour);
+    struct Case {
+        const char* name;
+        ScheduleSet shutdown, restart, sleep;
+        const char* tip;
+        const char* headline;
+        const char* goAhead;
+    };
+    const Case cases[] = {
+        {"sleep", kOff, kOff, Daily("23:30"), "下次睡眠：今天 23:30", "将于 23:30 睡眠", "照常睡眠"},
+        {"hibernate", kOff, kOff, Hibernating(Daily("23:30")), "下次休眠：今天 23:30", "将于 23:30 休眠", "照常休眠"},
+        {"sleep before the others", Daily("23:45"), Daily("23:40"), Daily("23:30"), "下次睡眠：今天 23:30",
+         "将于 23:30 睡眠", "照常睡眠"},
+        {"restart before sleep", Daily("23:45"), Daily("23:20"), Daily("23:30"), "下次重启：今天 23:20",
+         "将于 23:20 重启", "照常重启"},
+        {"one minute: shutdown first", Daily("23:30"), Daily("23:30"), Daily("23:30"), "下次关机：今天 23:30",
+         "将于 23:30 关机", "照常关机"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Scheduler s = WithThree(k.shutdown, k.restart, k.sleep);
+        const Request next = s.Next(c);
+        EXPECT_EQ(NextRequestText(next, c.now), k.tip);
+        EXPECT_EQ(CountdownHeadline(next), k.headline);
+        EXPECT_EQ(GoAheadChoiceText(next), k.goAhead);
+    }
+}
+
+// A sleep's cancel and put-off are kept in its own record and read back by another copy.
+TEST(SchedulerSleep, RecordOfItsOwn) {
+    ProgramRun run{WithThree(Daily("23:00"), kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    const TickDecision shutdown = run.Tick();
+    ASSERT_EQ(shutdown.notice.action, S);
+    ASSERT_TRUE(run.scheduler.Cancel(shutdown.notice, run.clocks));
+    const TickDecision sleep = run.Tick();
+    ASSERT_EQ(sleep.notice.action, Z) << "the sleep of the same minute is announced next";
+    ASSERT_TRUE(run.scheduler.PutOff(sleep.notice, run.clocks));
+    EXPECT_FALSE(RecordText(run.scheduler.Record(Z)).empty());
+    EXPECT_TRUE(run.scheduler.Record(R).Empty());
+    Scheduler other = WithThree(Daily("23:00"), kOff, Daily("23:00"));
+    for (PowerAction a : kPowerActionsInOrder) other.Merge(a, ReadBack(run.scheduler.Record(a), run.clocks), run.clocks);
+    const Request next = other.Next(run.clocks);
+    EXPECT_EQ(next.action, Z);
+    EXPECT_EQ(next.kinds, kHeldBit);
+    EXPECT_EQ(Hm(next.minute), 2310);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "schedule/schedule.h"
@@ -15,13 +16,44 @@ std::vector<std::string> Captions(PowerAction action) {
 }
 
 TEST(SettingsLayout, NoLabelCoversAControlAndEveryTextFits) {
-    const std::vector<ControlSpec> controls(std::begin(kSettingsControls), std::end(kSettingsControls));
-    for (PowerAction action : {PowerAction::Shutdown, PowerAction::Restart}) {
+    for (PowerAction action : kPowerActionsInOrder) {
         SCOPED_TRACE(Info(action).section);
-        EXPECT_EQ(LayoutFaults(controls, Captions(action), kInvalidPolicyMark), std::vector<std::string>{});
+        EXPECT_EQ(LayoutFaults(SettingsControls(action), Captions(action), kInvalidPolicyMark), std::vector<std::string>{});
     }
     const std::vector<ControlSpec> input(std::begin(kMinutesInputControls), std::end(kMinutesInputControls));
     EXPECT_EQ(LayoutFaults(input, {}, ""), std::vector<std::string>{});
+}
+
+// The sleep dialog is the others' with its mode row between the rows and the buttons: nothing else moves,
+// the buttons come after the mode in tab order, and the window grows by the row.
+TEST(SettingsLayout, SleepDialogAddsItsModeRow) {
+    const std::vector<ControlSpec> shutdown = SettingsControls(PowerAction::Shutdown);
+    const std::vector<ControlSpec> sleep = SettingsControls(PowerAction::Sleep);
+    ASSERT_EQ(shutdown.size(), std::size(kSettingsControls));
+    ASSERT_EQ(sleep.size(), shutdown.size() + std::size(kSleepModeControls));
+    std::size_t radio = 0, ok = 0;
+    for (std::size_t i = 0; i < sleep.size(); ++i) {
+        if (sleep[i].kind == ControlKind::Radio && sleep[i].number == 1) radio = i;
+        if (sleep[i].kind == ControlKind::Button && sleep[i].number == 2) ok = i;
+    }
+    EXPECT_LT(radio, ok);
+    int lowestRow = 0;
+    for (const ControlSpec& c : shutdown) {
+        const bool button = c.kind == ControlKind::Button && (c.number == 2 || c.number == 3);
+        if (!button) lowestRow = std::max(lowestRow, c.top + c.height);
+        for (const ControlSpec& d : sleep) {
+            if (d.kind != c.kind || d.number != c.number) continue;
+            EXPECT_EQ(d.left, c.left);
+            EXPECT_EQ(d.top, c.top + (button ? kSleepModeRowTwips : 0)) << static_cast<int>(c.kind) << c.number;
+        }
+    }
+    // Between the last row and the buttons.
+    for (const ControlSpec& m : kSleepModeControls) {
+        EXPECT_GE(m.top, lowestRow);
+        EXPECT_LE(m.top + m.height, sleep[ok].top);
+    }
+    EXPECT_EQ(SettingsClientHeightTwips(PowerAction::Sleep), kSettingsClientHeightTwips + kSleepModeRowTwips);
+    EXPECT_EQ(SettingsClientHeightTwips(PowerAction::Restart), kSettingsClientHeightTwips);
 }
 
 // The check itself, on small layouts that hold each fault once.

@@ -100,7 +100,7 @@ TEST(Startup, SleepCommandsNameTheirMode) {
         int minutes;
     };
     const Case cases[] = {
-        {"/睡眠 5", false, 5},      {"/sleep 5", false, 5},       {"/SLEEPã" "60", false, 60},
+        {"/睡眠 5", false, 5},      {"/sleep 5", false, 5},       {"/SLEEP\xE3\x80\x80" "60", false, 60},
         {"/休眠 30", true, 30},     {"/hibernate 30", true, 30},  {"/Hibernate 1440", true, 1440},
     };
     for (const Case& c : cases) {
