@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,113 @@ TEST(PowerControl, PrivilegeStepWithTheRealApi) {
     clsShutdown power(api);
     EXPECT_TRUE(PowerTestAccess::Enable(power, true));
     EXPECT_TRUE(PowerTestAccess::Enable(power, false));
+}
+
+// Sleep and hibernation through the same seam: the privilege around the call, a hibernation switched off
+// refused before it, and each failure told with its Chinese line and the system's own text.
+struct FakeSuspend {
+    static BOOLEAN capsKnown, s3, s4, hiberFile, modernStandby, result;
+    static DWORD error;
+    static BOOLEAN WINAPI Caps(PSYSTEM_POWER_CAPABILITIES caps) {
+        FakePower::log.push_back("caps");
+        if (!capsKnown) return FALSE;
+        ZeroMemory(caps, sizeof *caps);
+        caps->SystemS3 = s3;
+        caps->SystemS4 = s4;
+        caps->HiberFilePresent = hiberFile;
+        caps->spare2[2] = modernStandby;
+        return TRUE;
+    }
+    static BOOLEAN WINAPI Suspend(BOOLEAN hibernate, BOOLEAN force, BOOLEAN noWake) {
+        FakePower::log.push_back("suspend " + std::to_string(hibernate) + std::to_string(force) + std::to_string(noWake));
+        SetLastError(result ? ERROR_SUCCESS : error);
+        return result;
+    }
+    static std::wstring text;
+    static int WINAPI Box(HWND, LPCWSTR message, LPCWSTR caption, UINT) {
+        text = message;
+        FakePower::log.push_back(std::string("box") + (std::wstring(caption) == L"定时关机" ? "" : " bad caption"));
+        return IDOK;
+    }
+};
+BOOLEAN FakeSuspend::capsKnown, FakeSuspend::s3, FakeSuspend::s4, FakeSuspend::hiberFile, FakeSuspend::modernStandby,
+    FakeSuspend::result;
+DWORD FakeSuspend::error;
+std::wstring FakeSuspend::text;
+
+TEST(PowerControl, SleepAndHibernate) {
+    const std::vector<std::string> enable = {"open 32", "lookup", "adjust 2", "close"};
+    const std::vector<std::string> disable = {"open 32", "lookup", "adjust 0", "close"};
+    auto calls = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        bool hibernate;
+        BOOLEAN capsKnown, s3, s4, hiberFile, modernStandby;
+        BOOL adjust;  // 2: the account lacks the privilege
+        BOOLEAN result;
+        DWORD error;
+        bool made;
+        std::vector<std::string> log;
+        const wchar_t* told;  // how the message starts; nullptr: none
+    };
+    const Case cases[] = {
+        {"sleep", false, 1, 1, 1, 1, 0, 1, 1, 0, true,
+         calls({{"caps"}, enable, {"suspend 000"}, disable}), nullptr},
+        {"hibernate", true, 1, 1, 1, 1, 0, 1, 1, 0, true,
+         calls({{"caps"}, enable, {"suspend 100"}, disable}), nullptr},
+        {"hibernation off: refused before the call, no sleep instead", true, 1, 1, 1, 0, 0, 1, 1, 0, false,
+         {"caps", "box"}, L"这台电脑关闭了休眠，所以没有休眠。"},
+        {"abilities unknown: the call decides", true, 0, 0, 0, 0, 0, 1, 1, 0, true,
+         calls({{"caps"}, enable, {"suspend 100"}, disable}), nullptr},
+        {"modern standby refuses a sleep", false, 1, 0, 1, 1, 1, 1, 0, ERROR_NOT_SUPPORTED, false,
+         calls({{"caps"}, enable, {"suspend 000"}, disable, {"box"}}), L"这台电脑使用“现代待机”"},
+        {"a driver's veto", false, 1, 1, 1, 1, 0, 1, 0, ERROR_GEN_FAILURE, false,
+         calls({{"caps"}, enable, {"suspend 000"}, disable, {"box"}}), L"Windows 没有让电脑睡眠"},
+        {"the account lacks the privilege", false, 1, 1, 1, 1, 0, 2, 1, 0, false,
+         {"caps", "open 32", "lookup", "adjust 2", "close", "box"}, L"这个账户没有关机权限，所以没有睡眠。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePower::log.clear();
+        FakePower::open = FakePower::lookup = TRUE;
+        FakePower::adjust = c.adjust;
+        FakePower::adjustSecond = TRUE;
+        FakePower::adjustCalls = 0;
+        FakeSuspend::capsKnown = c.capsKnown;
+        FakeSuspend::s3 = c.s3;
+        FakeSuspend::s4 = c.s4;
+        FakeSuspend::hiberFile = c.hiberFile;
+        FakeSuspend::modernStandby = c.modernStandby;
+        FakeSuspend::result = c.result;
+        FakeSuspend::error = c.error;
+        FakeSuspend::text.clear();
+        PowerApi api = FakePower::Api();
+        api.getPwrCapabilities = FakeSuspend::Caps;
+        api.setSuspendState = FakeSuspend::Suspend;
+        api.messageBox = FakeSuspend::Box;
+        clsShutdown power(api);
+        EXPECT_EQ(power.Suspend(c.hibernate), c.made);
+        EXPECT_EQ(FakePower::log, c.log);
+        if (c.told) {
+            EXPECT_EQ(FakeSuspend::text.rfind(c.told, 0), 0u);
+            EXPECT_NE(FakeSuspend::text.find(L"本程序继续运行"), std::wstring::npos);
+        }
+        // A failure in the call adds the system's own words and its number.
+        if (c.error) {
+            EXPECT_NE(FakeSuspend::text.find(L"(" + std::to_wstring(c.error) + L")"), std::wstring::npos);
+        }
+    }
+}
+
+// The real powrprof, by its path in the system folder: the abilities are read, whatever they say here.
+TEST(PowerControl, SleepAbilitiesFromTheSystem) {
+    const SleepAbilities a = ReadSleepAbilities();
+    EXPECT_TRUE(a.known);
+    std::printf("sleep %d hibernate %d file %d modern standby %d\n", a.s3, a.s4, a.hiberFile, a.modernStandby);
 }
 
 }  // namespace
