@@ -159,7 +159,11 @@ bool Scheduler::UsesRunningTime() const {
 }
 
 bool Scheduler::HeldByPolicy(const Clocks& c) const {
+    // Announced and locked, or a locked minute the clock stepped over still to be made: such a request
+    // is to come though no schedule's next minute says so.
+    if (announced_.request.Valid() && !announced_.request.cancellable) return true;
     return std::any_of(actions_.begin(), actions_.end(), [&c](const ActionState& s) {
+        if (s.steppedOver) return true;
         for (int k = 0; k < kScheduleKinds; ++k) {
             const ScheduleKind kind = static_cast<ScheduleKind>(k);
             if (!(s.schedules.lockedKinds & KindBit(kind)) || !InForce(s.inForce, kind)) continue;

@@ -1118,6 +1118,31 @@ TEST(SchedulerPolicy, AClockSteppedForwardOverALockedMinute) {
     }
 }
 
+// While a locked request is still to come, the program is not ended from its own windows: a locked
+// one-off that a step of the clock made due at once holds it until made, though its minute has gone.
+TEST(SchedulerPolicy, HeldWhileALockedRequestIsToCome) {
+    constexpr unsigned kLockedOnce = KindBit(ScheduleKind::Once);
+    ProgramRun run{With(Once("2024-05-22", "23:00"), kOff, kLockedOnce), Moment(At(2024, 5, 22, 22, 58, 0), kHour)};
+    run.refuseAtOnce = false;
+    run.Seconds(5);
+    EXPECT_TRUE(run.scheduler.HeldByPolicy(run.clocks));
+    run.clocks.now = Later(run.clocks.now, 7 * 60);  // 23:05: its minute has gone
+    run.Seconds(1);
+    ASSERT_TRUE(run.scheduler.Announced().Valid());
+    EXPECT_FALSE(run.scheduler.Announced().cancellable);
+    EXPECT_TRUE(run.scheduler.HeldByPolicy(run.clocks)) << "announced, locked";
+    run.Seconds(60);
+    ASSERT_EQ(run.fired.size(), 1u);
+    run.scheduler.Ended(RequestOutcome::Refused, run.clocks);
+    EXPECT_FALSE(run.scheduler.HeldByPolicy(run.clocks)) << "made: nothing locked to come";
+    // The user's own one-off, stepped over, holds nothing.
+    ProgramRun own{With(Once("2024-05-22", "23:00"), kOff), Moment(At(2024, 5, 22, 22, 58, 0), kHour)};
+    own.Seconds(5);
+    own.clocks.now = Later(own.clocks.now, 7 * 60);
+    own.Seconds(1);
+    EXPECT_FALSE(own.scheduler.HeldByPolicy(own.clocks));
+}
+
 // The record as it comes back from the registry: the program's own text reads back whole, and the
 // earlier version's form with its entries timed from now; anything else, or a number out of range, says
 // nothing rather than something.
