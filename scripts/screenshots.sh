@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the users' guide pictures from the real program under Wine: the main window with schedules of
-# every kind in both lists, both settings dialogs filled in and the shutdown dialog's "in N minutes"
-# input, each cropped to its window.
+# every kind in its three lists, the three settings dialogs filled in and the shutdown dialog's "in N
+# minutes" input, each cropped to its window.
 # Usage: scripts/screenshots.sh [--english] [--dpi N] [OUTDIR]   (default: Chinese, 96 DPI, docs/)
 # Run it again whenever a window changes, and look at every picture before committing it.
 set -euo pipefail
@@ -49,6 +49,8 @@ far() { printf '%02d:%s' $(((hour + $1) % 24)) "$2"; }
     printf '%s\r\n' "[重启]" "定时重启日期=$next_year-01-02" "定时重启时间=$(far 7 00)" "每天定时重启=$(far 8 15)" \
         "每周定时重启周几=周三" "每周定时重启时间=$(far 9 45)" "每月定时重启日期=1" "每月定时重启时间=$(far 10 05)" \
         "每次开机X分钟重启=$boot"
+    printf '%s\r\n' "[睡眠]" "每天定时睡眠=$(far 11 30)" "每周定时睡眠周几=周六" "每周定时睡眠时间=$(far 12 00)" \
+        "睡眠方式=睡眠"
 } | iconv -f UTF-8 -t CP936 >"$app/timer.ini"
 
 (cd "$app" && exec wine TimedShutdown.exe >"$session/program.log" 2>&1) &
@@ -67,7 +69,7 @@ suffix=""
 [ "$dpi" != 96 ] && suffix="-$dpi"
 [ "$lang" != zh_CN.UTF-8 ] && suffix="$suffix-en"
 shot "main$suffix" "$main"
-for action in shutdown:1004:"定时关机 - 设置" restart:1007:"定时重启 - 设置"; do
+for action in shutdown:1004:"定时关机 - 设置" restart:1007:"定时重启 - 设置" sleep:1012:"定时睡眠 - 设置"; do
     IFS=: read -r name button title <<<"$action"
     drv press "$main" "$button" >/dev/null
     drv visible "$title" 10000 >/dev/null || { echo "dialog $title did not open" >&2; exit 1; }

@@ -259,6 +259,44 @@ schedule_file() {
     done
 }
 
+# sleep_section KEY=VALUE...: the sleep section, its eight schedule keys empty but those given, then any
+# other key given (睡眠方式, say) in the order given. Follows schedule_file for a file of all three.
+sleep_section() {
+    local -A given=()
+    local kv key extra=()
+    local keys=(定时睡眠日期 定时睡眠时间 每天定时睡眠 每周定时睡眠周几 每周定时睡眠时间 每月定时睡眠日期 每月定时睡眠时间
+        每次开机X分钟睡眠)
+    for kv in "$@"; do
+        given[${kv%%=*}]=${kv#*=}
+        [[ " ${keys[*]} " == *" ${kv%%=*} "* ]] || extra+=("$kv")
+    done
+    echo "[睡眠]"
+    for key in "${keys[@]}"; do echo "$key=${given[$key]:-}"; done
+    for kv in "${extra[@]}"; do echo "$kv"; done
+}
+
+# client_rect WIN ID: a control's rectangle in its window's client area, "left top right bottom" in
+# pixels. The window's frame is taken as equally wide left, right and below, as a caption and a fixed
+# border make it.
+client_rect() {
+    local l t r b w h cl ct border
+    read -r l t r b < <(drv rect "$1") || return 1
+    read -r w h < <(drv client "$1") || return 1
+    border=$(((r - l - w) / 2))
+    cl=$((l + border))
+    ct=$((b - border - h))
+    read -r l t r b < <(drv rect "$1" "$2") || return 1
+    echo "$((l - cl)) $((t - ct)) $((r - cl)) $((b - ct))"
+}
+# twips_rect DPI LEFT TOP WIDTH HEIGHT: that rectangle of a layout in twips as the program places it in
+# pixels, "left top right bottom".
+twips_rect() {
+    local l t
+    l=$(twips_px "$1" "$2")
+    t=$(twips_px "$1" "$3")
+    echo "$l $t $((l + $(twips_px "$1" "$4"))) $((t + $(twips_px "$1" "$5")))"
+}
+
 # The reason every request gives: planned, of the kind "other" (SHTDN_REASON_FLAG_PLANNED).
 SHUTDOWN_REASON=80000000
 # expect_fired MODE: the program asked for exactly one ExitWindowsEx with MODE, and ended with the session,
