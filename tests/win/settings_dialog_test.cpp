@@ -524,6 +524,60 @@ TEST_F(SettingsDialogTest, MinutesButtonFillsAndTicksTheOneOffRow) {
 
 // With the fonts this system really has: the texts of the settings dialog's buttons and of the input fit
 // their controls at every DPI, and no label of the input meets another of its controls.
+// The sleep dialog's mode row with the fonts this system has: its radios and their note fit and keep
+// off every other control at each DPI, 确定 and 取消 sit a row lower, and Tab reaches the mode before 确定.
+TEST_F(SettingsDialogTest, SleepModeRowFitsAtEveryDpi) {
+    SettingsDialog sleep(PowerAction::Sleep, form_->DialogHost());
+    sleep.Show();
+    const HWND dialog = sleep.Hwnd();
+    ASSERT_NE(dialog, nullptr);
+    const HWND radios[] = {GetDlgItem(dialog, kIdSleepRadio), GetDlgItem(dialog, kIdHibernateRadio)};
+    ASSERT_NE(radios[0], nullptr);
+    ASSERT_NE(radios[1], nullptr);
+    EXPECT_NE(SendMessageW(radios[0], BM_GETCHECK, 0, 0) | SendMessageW(radios[1], BM_GETCHECK, 0, 0), 0)
+        << "one of them chosen";
+    const HWND note = GetDlgItem(dialog, kIdHibernationNote);
+    const HWND mark = GetDlgItem(dialog, DialogPolicyMarkId(6));
+    for (UINT dpi : {192u, 144u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested;
+        GetWindowRect(dialog, &suggested);
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        const UINT layout = FitWindow(kSettingsClientWidthTwips, SettingsClientHeightTwips(PowerAction::Sleep),
+                                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
+                                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi, dialog)
+                                .layoutDpi;
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, kIdDialogCancel), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.top, MulDiv(7320 + kSleepModeRowTwips, layout, 1440));
+        // A radio's circle and gap take what a check box's do.
+        for (HWND radio : radios) {
+            RECT own;
+            GetClientRect(radio, &own);
+            wchar_t text[16] = {};
+            GetWindowTextW(radio, text, 16);
+            EXPECT_LE(TextWidth(radio, text) + MulDiv(16, static_cast<int>(layout), 96), own.right);
+        }
+        for (const auto& [label, text] : {std::pair<HWND, std::wstring>{note, Widen(kLongestHibernationNote)},
+                                          {mark, Widen(kInvalidPolicyMark)}}) {
+            RECT own, o, meet;
+            GetClientRect(label, &own);
+            EXPECT_LE(TextWidth(label, text), own.right);
+            GetWindowRect(label, &r);
+            for (HWND other = GetWindow(dialog, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+                if (other == note || other == mark || !IsWindowVisible(other)) continue;
+                GetWindowRect(other, &o);
+                EXPECT_FALSE(IntersectRect(&meet, &r, &o)) << "meets " << GetDlgCtrlID(other);
+            }
+        }
+    }
+    // Tab order: the last row's field, the mode, then 确定.
+    const HWND chosen = SendMessageW(radios[1], BM_GETCHECK, 0, 0) == BST_CHECKED ? radios[1] : radios[0];
+    EXPECT_EQ(GetNextDlgTabItem(dialog, chosen, FALSE), GetDlgItem(dialog, kIdDialogOk));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, radios[0], FALSE), radios[1]) << "the arrow keys move between them";
+}
+
 TEST_F(SettingsDialogTest, ButtonAndInputTextsFitAtEveryDpi) {
     // A push button draws its text inside its edges: 3 pixels a side at 96 DPI, scaled.
     auto fits = [](HWND control, UINT dpi) {

@@ -287,7 +287,6 @@ test_sleep_dialog_fits_a_small_screen_at_high_dpi() {
         [ "$r" -le "$w" ] && [ "$b" -le "$h" ] || fail "取消 at [$l $t $r $b] outside the client area $w x $h at $dpi DPI"
         [ "$radio_bottom" -le "$t" ] || fail "the mode row (bottom $radio_bottom) runs into 取消 ($t) at $dpi DPI"
         window_screenshot "sleep-dialog-$dpi" "$SLEEP_DIALOG"
-        window_screenshot "main-$dpi" "$MAIN"
         drv click "$SLEEP_DIALOG" 2303
         app_quit
     done
