@@ -197,8 +197,9 @@ test_policy_a_locked_schedule_keeps_the_program_running() {
     expect_fired 00000008
 }
 
-# The program's clock stepped ten minutes ahead over the user's own restart and a locked policy shutdown a
-# minute later: the shutdown is announced at once and made a minute later; the restart stays missed.
+# The program's clock stepped ten minutes ahead over the user's own restart and a locked policy one-off
+# shutdown a minute later: the shutdown is announced at once and made a minute later; the restart stays
+# missed. Though the one-off's minute has gone, its countdown holds the program: closing hides it.
 test_policy_a_clock_stepped_over_a_locked_minute_still_makes_it() {
     local now shutdown restart
     now=$(date +%s)
@@ -207,7 +208,8 @@ test_policy_a_clock_stepped_over_a_locked_minute_still_makes_it() {
     restart=$(((now / 60 + 4) * 60))
     shutdown=$(((now / 60 + 5) * 60))
     schedule_file "每天定时重启=$(epoch_hm "$restart")" | ini_write
-    policy_set "$POLICY_MACHINE" 关机 每天定时关机 "$(epoch_hm "$shutdown")"
+    policy_set "$POLICY_MACHINE" 关机 定时关机日期 "$(now_date "@$shutdown")"
+    policy_set "$POLICY_MACHINE" 关机 定时关机时间 "$(epoch_hm "$shutdown")"
     policy_set "$POLICY_MACHINE" 关机 允许取消 0 REG_DWORD
     program_clock +0
     app_start_relay /s
@@ -216,6 +218,11 @@ test_policy_a_clock_stepped_over_a_locked_minute_still_makes_it() {
     clock_step_told +600
     expect_countdown 关机 "$(epoch_hm $(($(date +%s) + 600 + 60)))|$(epoch_hm $(($(date +%s) + 600 + 120)))" locked
     local announced=$SECONDS
+    drv close "$MAIN" || fail "main window gone before closing it"
+    expect_contains "$(drv msgbox "$MSG_QUIT" 20000)" "管理员设置了不能取消的定时" "the message on closing"
+    answer "$MSG_QUIT" 1
+    drv hidden "$MAIN" 5000 || fail "the main window did not go behind its icon"
+    app_running || fail "the program ended during a locked countdown"
     wait_exit 100 || fail "no request after the step"
     [ $((SECONDS - announced)) -ge 50 ] || fail "made $((SECONDS - announced)) s after its countdown showed"
     expect_fired 00000008
