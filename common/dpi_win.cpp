@@ -1,7 +1,7 @@
 #include "common/dpi_win.h"
 
 #include "common/module_proc_win.h"
-#include "mainwindow/corner.h"
+#include "common/placement.h"
 
 namespace ts {
 

@@ -5,7 +5,7 @@
 #include "common/fonts_win.h"
 #include "common/wide_win.h"
 #include "common/window_proc_win.h"
-#include "mainwindow/corner.h"
+#include "common/placement.h"
 #include "resources/resource.h"
 #include "schedule/notice.h"
 

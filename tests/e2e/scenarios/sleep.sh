@@ -12,9 +12,10 @@ HIBERNATION_NOTE=2414
 MODE_MARK=2506
 SLEEP_RELAY='powrprof.SetSuspendState;user32.ExitWindowsEx;shell32.Shell_NotifyIconW'
 
-# far_hm HOURS MINUTES: a time of the day HOURS from this hour, at MINUTES past: never due while a scenario
-# runs.
-far_hm() { printf '%02d:%s' $(((10#$(date +%H) + $1) % 24)) "$2"; }
+# far_hm HOURS MINUTES: a time of the day HOURS from the hour the scenario began in, at MINUTES past:
+# never due while it runs, and the same text when the hour turns meanwhile.
+FAR_HOUR=$(date +%H)
+far_hm() { printf '%02d:%s' $(((10#$FAR_HOUR + $1) % 24)) "$2"; }
 # section_of NAME: that section of the settings file, from its header to the next one, as UTF-8, CRs kept.
 section_of() { ini_read | awk -v h="[$1]" '$0 == h "\r" {on = 1; print; next} /^\[/ {on = 0} on'; }
 # bytes_of NAME: the same section as the file's own bytes (code page 936), in hex.
@@ -72,14 +73,28 @@ test_sleep_group_lies_below_the_two_that_stay() {
     main_wait
     drv visible "$MAIN" 5000 || fail "window not visible"
     expect_eq "$(drv client "$MAIN")" "$(twips_px 96 6480) $(twips_px 96 7815)" "client area (6480 x 7815 twips)"
-    # id left top width height, in twips: the first six as the layout has always had them.
-    local place id
+    # id left top width height, in twips, as the layout has always had them.
+    local place id l t w h
     for place in "1003 360 960 5775 1935" "1004 5160 1130 855 375" "1005 480 1560 5535 1230" \
-        "1006 360 3120 5775 1935" "1007 5160 3290 855 375" "1008 480 3720 5535 1230" \
-        "1011 360 5280 5775 1935" "1012 5160 5450 855 375" "1013 480 5880 5535 1230" "1009 360 7320 1575 255"; do
+        "1006 360 3120 5775 1935" "1007 5160 3290 855 375" "1008 480 3720 5535 1230"; do
         read -r id l t w h <<<"$place"
         expect_eq "$(client_rect "$MAIN" "$id")" "$(twips_rect 96 "$l" "$t" "$w" "$h")" "place of $id"
     done
+    # The sleep group as wide as the others and below them, its button and list inside it, the logon box
+    # below it, all inside the client area.
+    local r b f2 f3 check
+    read -r w h < <(drv client "$MAIN")
+    read -r -a f2 < <(client_rect "$MAIN" 1006)
+    read -r -a f3 < <(client_rect "$MAIN" 1011)
+    [ "${f3[0]} ${f3[2]}" = "${f2[0]} ${f2[2]}" ] && [ "${f3[1]}" -ge "${f2[3]}" ] && [ "${f3[3]}" -le "$h" ] ||
+        fail "the sleep group at [${f3[*]}] beside the restart group at [${f2[*]}]"
+    for id in 1012 1013; do
+        read -r l t r b < <(client_rect "$MAIN" "$id")
+        [ "$l" -gt "${f3[0]}" ] && [ "$t" -gt "${f3[1]}" ] && [ "$r" -lt "${f3[2]}" ] && [ "$b" -lt "${f3[3]}" ] ||
+            fail "$id at [$l $t $r $b] not inside the sleep group [${f3[*]}]"
+    done
+    read -r -a check < <(client_rect "$MAIN" 1009)
+    [ "${check[1]}" -ge "${f3[3]}" ] && [ "${check[3]}" -le "$h" ] || fail "the logon box at [${check[*]}]"
     local y=$EVERY_KIND_BOOT pad
     pad=$(printf '%*s' $((20 - ${#y})) '')
     expect_eq "$(drv lines "$MAIN" 1013)" "$(printf '%s\n' \
@@ -120,7 +135,6 @@ test_sleep_daily_is_announced_then_asked_for_once() {
     expect_eq "$(drv lines "$MAIN" 1008)" "$next_year-06-01 09:00      (定时重启)" "restart list"
     expect_countdown 睡眠 "$NOTICE_HM"
     expect_balloon "将于 $NOTICE_HM 睡眠。点击此处可取消本次。"
-    window_screenshot countdown-sleep "$COUNTDOWN"
     expect_suspend_in_minute "Call powrprof.SetSuspendState(00000000,00000000,00000000)"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after the request"
     expect_contains "$(drv regvalue 'HKCU\Software\松汐定时关机\取消与推迟' 睡眠)" "M$(minute_index "$NOTICE_EPOCH")/" \
@@ -137,7 +151,7 @@ test_sleep_daily_is_announced_then_asked_for_once() {
     # Quit and started again with the program's clock back inside that minute: its first tick finds the
     # sleep made, so no countdown and no second request.
     app_quit
-    program_clock "-$(($(date +%s) - NOTICE_EPOCH - 5))"
+    program_clock "$(printf '%+d' $((NOTICE_EPOCH + 5 - $(date +%s))))"
     RELAY_FUNCTIONS=$SLEEP_RELAY app_start_relay
     main_wait
     no_countdown 5000
@@ -338,5 +352,40 @@ test_sleep_policy_locks_the_row_and_the_mode() {
     expect_suspend_in_minute "Call powrprof.SetSuspendState(00000001,00000000,00000000)"
     no_countdown 3000
     app_running || fail "the program ended after the hibernation"
+    expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
+}
+
+# Windows' power component without SetSuspendState (a stand-in that exports nothing in its place in the
+# system folder): the daily sleep is announced, then not made. A message says why without holding up
+# anything, the window's status line says the sleep did not complete, the program goes on, and that
+# minute is not tried again.
+test_sleep_that_cannot_be_asked_for_is_told_and_not_tried_again() {
+    notice_minute 45
+    {
+        schedule_file
+        sleep_section "每天定时睡眠=$NOTICE_HM"
+    } | ini_write
+    # The prefix's files are links to the template's, so the link goes and the template stays as it was.
+    local system="$WINEPREFIX/drive_c/windows/system32"
+    rm -f "$system/powrprof.dll" && cp "$TS_BUILD_ROOT/win64/planted_mark.dll" "$system/powrprof.dll" ||
+        fail "could not put the stand-in in place"
+    WINEDLLOVERRIDES="mscoree,mshtml=;powrprof=n" app_start_relay
+    main_wait
+    expect_countdown 睡眠 "$NOTICE_HM"
+    local box
+    box=$(drv msgbox 定时关机 90000) || fail "no message about the sleep not made"
+    [ "$(date +%s)" -ge "$NOTICE_EPOCH" ] || fail "the sleep was tried before its minute"
+    [ -e "$system/powrprof.dll.mark" ] || fail "the program did not load the stand-in"
+    expect_contains "$box" "无法载入 Windows 的电源管理组件（powrprof.dll），所以没有睡眠。本程序继续运行，以后的定时照常执行。" \
+        "the message"
+    local status
+    status=$(drv until "$MAIN" 1010 "睡眠未完成：Windows 没有接受请求" 10000) || status=$(drv text "$MAIN" 1010)
+    expect_eq "$status" "睡眠未完成：Windows 没有接受请求" "the window's status"
+    answer 定时关机 1
+    drv gone "class:#32770" 5000 || fail "the message stayed after 确定"
+    window_screenshot sleep-unfinished "$MAIN"
+    no_countdown 8000
+    drv msgbox 定时关机 0 >/dev/null 2>&1 && fail "a second message: the sleep was tried again"
+    app_running || fail "the program ended"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
 }

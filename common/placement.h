@@ -1,4 +1,4 @@
-// Where a small window goes so that it stands beside the notification area. Pure: no <windows.h>.
+// Where a window goes: beside the notification area, inside the work area. Pure: no <windows.h>.
 #pragma once
 
 namespace ts {

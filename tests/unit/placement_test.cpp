@@ -1,4 +1,4 @@
-#include "mainwindow/corner.h"
+#include "common/placement.h"
 
 #include <gtest/gtest.h>
 
