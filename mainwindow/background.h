@@ -7,7 +7,8 @@
 
 namespace ts {
 
-// The picture is designed on a canvas of 864 x 754: the client area at 192 DPI.
+// The picture is designed on a canvas of 864 x 754, the client area at 192 DPI before the sleep group
+// made the window taller; below that the sky goes on.
 constexpr int kBackgroundDesignDpi = 192;
 
 // Paints the whole picture into `pixels`, `height` rows of `width` pixels, top row first, each pixel

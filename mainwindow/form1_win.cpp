@@ -663,6 +663,8 @@ void Form1::Timer1_Timer() {
     const RequestState state = scheduler_.State();
     const bool recordRead = (state != RequestState::Shown && state != RequestState::SetAside) || SyncRecords(clocks);
     const TickDecision decision = scheduler_.Tick(clocks, recordRead);
+    // A wait for the end that ran out in this tick: the window and the tip say so now, not a minute later.
+    if (state == RequestState::Requested && scheduler_.State() != RequestState::Requested) tipMinute_ = -1;
     // A request made is kept as made before Windows is asked for it: a Windows back inside the minute
     // does not make it again.
     if (decision.recordChanged) SyncRecords(clocks);

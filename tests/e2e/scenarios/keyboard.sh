@@ -26,9 +26,9 @@ test_main_window_tab_order_space_and_enter() {
     # Activated, the window gives its first control the focus, as a dialog box does.
     wait_focus "$MAIN" 1004
     local id
-    # Top to bottom: 设置…, the shutdown list, the second 设置…, the restart list, 开机自动运行; round again.
-    for id in 1005 1007 1008 1009 1004; do press "$MAIN" TAB "$id"; done
-    for id in 1009 1008 1007 1005 1004; do press "$MAIN" SHIFT+TAB "$id"; done
+    # Top to bottom: each group's 设置… and list (shutdown, restart, sleep), 开机自动运行; round again.
+    for id in 1005 1007 1008 1012 1013 1009 1004; do press "$MAIN" TAB "$id"; done
+    for id in 1009 1013 1012 1008 1007 1005 1004; do press "$MAIN" SHIFT+TAB "$id"; done
     press "$MAIN" SHIFT+TAB 1009
     screenshot focus
 
@@ -44,12 +44,12 @@ test_main_window_tab_order_space_and_enter() {
     expect_eq "$(drv runvalue user "$RUN_NAME")" absent "entry after a second Space"
 
     # Enter on a list or the check box presses nothing.
-    press "$MAIN" SHIFT+TAB 1008
+    press "$MAIN" SHIFT+TAB 1013
     drv input "$MAIN" RETURN || fail "Enter not sent"
     sleep 0.5
-    drv gone "$FORM3" 1 || fail "Enter on the list opened a dialog"
+    drv gone "定时睡眠 - 设置" 1 || fail "Enter on the list opened a dialog"
     # Enter on a focused 设置… opens its dialog; Esc closes it and the focus is back on that button.
-    press "$MAIN" SHIFT+TAB 1007
+    for id in 1012 1008 1007; do press "$MAIN" SHIFT+TAB "$id"; done
     drv input "$MAIN" RETURN || fail "Enter not sent"
     drv wait "$FORM3" 20000 >/dev/null || fail "Enter on the restart 设置… did not open its dialog"
     drv visible "$FORM3" 5000 || fail "restart dialog not shown"

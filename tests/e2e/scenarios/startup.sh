@@ -13,7 +13,8 @@ test_shows_main_window_with_its_controls() {
     expect_eq "$controls" "$(printf '%s\n' \
         $'1001\tStatic\t' $'1002\tStatic\t' $'1003\tButton\t定时关机' $'1004\tButton\t设置…' \
         $'1005\tListBox\t' $'1006\tButton\t定时重启' $'1007\tButton\t设置…' $'1008\tListBox\t' \
-        $'1009\tButton\t开机自动运行' $'1010\tStatic\t' | sort)" "controls"
+        $'1009\tButton\t开机自动运行' $'1010\tStatic\t' $'1011\tButton\t定时睡眠' $'1012\tButton\t设置…' \
+        $'1013\tListBox\t' | sort)" "controls"
     # The line on a request that did not complete shows only then.
     drv controls "$MAIN" | grep -qP '^1010\t.*visible=0' || fail "the status line shows"
 }
