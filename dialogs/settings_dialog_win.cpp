@@ -188,9 +188,7 @@ void SettingsDialog::FillSleepMode(const EffectiveSchedules& effective) {
     if (effective.modeByPolicy) {
         EnableWindow(sleep, FALSE);
         EnableWindow(hibernate, FALSE);
-        HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(6));
-        SetWindowTextW(mark, Widen(kPolicyMark).c_str());
-        ShowWindow(mark, SW_SHOWNA);
+        ShowPolicyMark(6, false);
         return;
     }
     // Read as the dialog opens: hibernation may have been switched on or off since the program started.
@@ -288,7 +286,11 @@ void SettingsDialog::LockPolicyRow(int checkNumber, bool invalid) {
     EnableWindow(GetDlgItem(hwnd_, DialogCheckId(checkNumber)), FALSE);
     if (checkNumber == 1) EnableWindow(GetDlgItem(hwnd_, kIdDialogMinutesFromNow), FALSE);
     EnableRowFields(checkNumber, false);
-    HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(checkNumber));
+    ShowPolicyMark(checkNumber, invalid);
+}
+
+void SettingsDialog::ShowPolicyMark(int number, bool invalid) {
+    HWND mark = GetDlgItem(hwnd_, DialogPolicyMarkId(number));
     SetWindowTextW(mark, Widen(invalid ? kInvalidPolicyMark : kPolicyMark).c_str());
     ShowWindow(mark, SW_SHOWNA);
 }

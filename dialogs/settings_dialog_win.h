@@ -67,6 +67,8 @@ private:
     void EnableRowFields(int checkNumber, bool on);
     // A row an administrator's policy sets: check box and fields disabled, and marked so.
     void LockPolicyRow(int checkNumber, bool invalid);
+    // PolicyMarkN shown: "由管理员设置", or that the policy's value does not read.
+    void ShowPolicyMark(int number, bool invalid);
     int RowOfControl(HWND control) const;
 
     // 多少分钟后…: the one-off row filled from now and ticked, saved only by OK.

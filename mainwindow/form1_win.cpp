@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -70,6 +71,13 @@ constexpr Placement kLayout[] = {
     {kIdList3, 480, 5880, 5535, 1230},
     {kIdCheck1, 360, 5160 + 2160, 1575, 255},   {kIdStatus, 2040, 5175 + 2160, 4095, 255},
 };
+
+// Each action's frame, 设置… and list, in kPowerActionsInOrder.
+struct GroupIds {
+    int frame, command, list;
+};
+constexpr GroupIds kGroupIds[kPowerActions] = {
+    {kIdFrame1, kIdCommand1, kIdList1}, {kIdFrame2, kIdCommand2, kIdList2}, {kIdFrame3, kIdCommand3, kIdList3}};
 
 RECT ToPixels(const Placement& p, UINT dpi) {
     RECT r;
@@ -313,33 +321,25 @@ void Form1::CreateControls() {
     };
     label1_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdLabel1);
     label2_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdLabel2);
-    frame1_ = make(L"BUTTON", L"定时关机", BS_GROUPBOX, kIdFrame1);
-    command1_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand1);
-    list1_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList1,
-                  WS_EX_CLIENTEDGE);
-    frame2_ = make(L"BUTTON", L"定时重启", BS_GROUPBOX, kIdFrame2);
-    command2_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand2);
-    list2_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList2,
-                  WS_EX_CLIENTEDGE);
-    frame3_ = make(L"BUTTON", L"定时睡眠", BS_GROUPBOX, kIdFrame3);
-    command3_ = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdCommand3);
-    list3_ = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, kIdList3,
-                  WS_EX_CLIENTEDGE);
+    for (int a = 0; a < kPowerActions; ++a) {
+        ActionGroup& g = groups_[a];
+        const std::wstring caption = L"定时" + Widen(Info(kPowerActionsInOrder[a]).verb);
+        g.frame = make(L"BUTTON", caption.c_str(), BS_GROUPBOX, kGroupIds[a].frame);
+        g.command = make(L"BUTTON", L"设置…", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kGroupIds[a].command);
+        g.list = make(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+                      kGroupIds[a].list, WS_EX_CLIENTEDGE);
+        // Buttons captioned alike and lists without a label: a screen reader hears which action each
+        // belongs to.
+        SetAccessibleName(g.command, caption + L" 设置…");
+        SetAccessibleName(g.list, caption + L"列表");
+    }
     check1_ = make(L"BUTTON", L"开机自动运行", BS_CHECKBOX | WS_TABSTOP | WS_GROUP, kIdCheck1);
     status_ = make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kIdStatus);
     ShowWindow(status_, SW_HIDE);
-    // Buttons captioned alike and lists without a label: a screen reader hears which action each
-    // belongs to.
-    SetAccessibleName(command1_, L"定时关机 设置…");
-    SetAccessibleName(command2_, L"定时重启 设置…");
-    SetAccessibleName(list1_, L"定时关机列表");
-    SetAccessibleName(list2_, L"定时重启列表");
-    SetAccessibleName(command3_, L"定时睡眠 设置…");
-    SetAccessibleName(list3_, L"定时睡眠列表");
     // The frames lie under the lists and buttons they surround.
-    SetWindowPos(frame1_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowPos(frame2_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowPos(frame3_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const ActionGroup& g : groups_) {
+        SetWindowPos(g.frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     ApplyDpi(layoutDpi_);
 }
 
@@ -360,18 +360,12 @@ void Form1::ApplyDpi(UINT dpi) {
     };
     setFont(label1_, clockFont);
     setFont(label2_, clockFont);
-    setFont(command1_, buttonFont);
-    setFont(command2_, buttonFont);
-    setFont(command3_, buttonFont);
-    setFont(list1_, listFont);
-    setFont(list2_, listFont);
-    setFont(list3_, listFont);
-    FitListExtent(list1_);
-    FitListExtent(list2_);
-    FitListExtent(list3_);
-    setFont(frame1_, uiFont);
-    setFont(frame2_, uiFont);
-    setFont(frame3_, uiFont);
+    for (const ActionGroup& g : groups_) {
+        setFont(g.command, buttonFont);
+        setFont(g.list, listFont);
+        FitListExtent(g.list);
+        setFont(g.frame, uiFont);
+    }
     setFont(check1_, uiFont);
     setFont(status_, uiFont);
     // Only now that no control holds the old fonts may they go.
@@ -411,7 +405,9 @@ void Form1::RebuildBackground() {
 }
 
 HBRUSH Form1::OnCtlColor(HDC dc, HWND control) {
-    if (control == list1_ || control == list2_ || control == list3_) return nullptr;
+    for (const ActionGroup& g : groups_) {
+        if (control == g.list) return nullptr;
+    }
     // Labels, frames and the check box show the window's picture behind them: align the pattern
     // brush with the control's place in the client area.
     RECT r;
@@ -433,20 +429,16 @@ void Form1::ShiJian() {
     const SettingsSnapshot file(path);
     KeyReader read = [&file](const std::string& section, const std::string& key) { return file.Get(section, key); };
     // The file's schedules, with an administrator's in place of the kinds a policy names.
-    const EffectiveSchedules shutdown = MergePolicy(PowerAction::Shutdown, ReadActionPolicy(PowerAction::Shutdown), read);
-    const EffectiveSchedules restart = MergePolicy(PowerAction::Restart, ReadActionPolicy(PowerAction::Restart), read);
-    const EffectiveSchedules sleep = MergePolicy(PowerAction::Sleep, ReadActionPolicy(PowerAction::Sleep), read);
-    ShutdownSchedule = shutdown.set;
-    RestartSchedule = restart.set;
-    SleepSchedule = sleep.set;
-    std::copy(std::begin(shutdown.invalid), std::end(shutdown.invalid), std::begin(invalidByPolicy_[0]));
-    std::copy(std::begin(restart.invalid), std::end(restart.invalid), std::begin(invalidByPolicy_[1]));
-    std::copy(std::begin(sleep.invalid), std::end(sleep.invalid), std::begin(invalidByPolicy_[2]));
+    std::array<ActionSchedules, kPowerActions> actions;
+    for (int a = 0; a < kPowerActions; ++a) {
+        const PowerAction action = kPowerActionsInOrder[a];
+        const EffectiveSchedules e = MergePolicy(action, ReadActionPolicy(action), read);
+        *schedules_[a] = e.set;
+        std::copy(std::begin(e.invalid), std::end(e.invalid), std::begin(invalidByPolicy_[a]));
+        actions[a] = ActionSchedules{e.set, LockedKinds(e)};
+    }
     // A put-off whose schedule is gone goes with it, in the record too.
-    if (scheduler_.SetSchedules({ActionSchedules{ShutdownSchedule, LockedKinds(shutdown)},
-                                 ActionSchedules{RestartSchedule, LockedKinds(restart)},
-                                 ActionSchedules{SleepSchedule, LockedKinds(sleep)}}) &&
-        started_) {
+    if (scheduler_.SetSchedules(actions) && started_) {
         SyncRecords(ClocksNow());
     }
 }
@@ -469,9 +461,10 @@ void Form1::FillScheduleLists(const LocalDateTime& now) {
         SetListLines(list, lines);
         shown = std::move(lines);
     };
-    fill(list1_, shutdownLines_, ScheduleListLines(ShutdownSchedule, PowerAction::Shutdown, now, invalidByPolicy_[0]));
-    fill(list2_, restartLines_, ScheduleListLines(RestartSchedule, PowerAction::Restart, now, invalidByPolicy_[1]));
-    fill(list3_, sleepLines_, ScheduleListLines(SleepSchedule, PowerAction::Sleep, now, invalidByPolicy_[2]));
+    for (int a = 0; a < kPowerActions; ++a) {
+        fill(groups_[a].list, groups_[a].lines,
+             ScheduleListLines(*schedules_[a], kPowerActionsInOrder[a], now, invalidByPolicy_[a]));
+    }
 }
 
 void Form1::RefreshListMarks(const LocalDateTime& now) {
@@ -506,30 +499,20 @@ void Form1::OnClose() {
     if (answer == IDCANCEL) return;
     Timer1.SetEnabled(false);
     RemoveTrayIcon();
-    Form2.Destroy();
-    Form3.Destroy();
-    Form4.Destroy();
+    for (SettingsDialog* dialog : dialogs_) dialog->Destroy();
     DestroyWindow(hwnd_);
 }
 
 void Form1::OnCommand(int id, int code) {
     if (code != BN_CLICKED) return;
-    switch (id) {
-    case kIdCommand1:
-        Form2.Show();
-        break;
-    case kIdCommand2:
-        Form3.Show();
-        break;
-    case kIdCommand3:
-        Form4.Show();
-        break;
-    case kIdCheck1:
+    for (int a = 0; a < kPowerActions; ++a) {
+        if (id == kGroupIds[a].command) dialogs_[a]->Show();
+    }
+    if (id == kIdCheck1) {
         // A plain check box: the state changes here, and goes back if the registry refuses it.
         SendMessageW(check1_, BM_SETCHECK, SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED
                                                                                                     : BST_CHECKED, 0);
         Check1_Click();
-        break;
     }
 }
 

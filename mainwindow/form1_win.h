@@ -101,15 +101,14 @@ private:
     HWND hwnd_ = nullptr;
     HWND label1_ = nullptr;
     HWND label2_ = nullptr;
-    HWND frame1_ = nullptr;
-    HWND command1_ = nullptr;
-    HWND list1_ = nullptr;
-    HWND frame2_ = nullptr;
-    HWND command2_ = nullptr;
-    HWND list2_ = nullptr;
-    HWND frame3_ = nullptr;
-    HWND command3_ = nullptr;
-    HWND list3_ = nullptr;
+    // Each action's group, in kPowerActionsInOrder: its frame, 设置… and list, and the lines the list shows.
+    struct ActionGroup {
+        HWND frame = nullptr;
+        HWND command = nullptr;
+        HWND list = nullptr;
+        std::vector<std::string> lines;
+    };
+    ActionGroup groups_[kPowerActions];
     HWND check1_ = nullptr;
     HWND status_ = nullptr;
 
@@ -130,6 +129,7 @@ private:
     ScheduleSet ShutdownSchedule;
     ScheduleSet RestartSchedule;
     ScheduleSet SleepSchedule;
+    ScheduleSet* const schedules_[kPowerActions] = {&ShutdownSchedule, &RestartSchedule, &SleepSchedule};
     // Per action, per kind: a policy value that does not read, listed as such.
     bool invalidByPolicy_[kPowerActions][kScheduleKinds] = {};
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
@@ -142,14 +142,12 @@ private:
     std::optional<std::uint64_t> resumeTickMs_;  // when the system last woke, as this program heard it
     std::string tip_;              // the icon's tip as last set
     std::int64_t tipMinute_ = -1;  // the minute it was worked out in; -1: to be worked out again
-    std::vector<std::string> shutdownLines_;  // what List1 shows
-    std::vector<std::string> restartLines_;   // what List2 shows
-    std::vector<std::string> sleepLines_;     // what List3 shows
-    std::int64_t listMinute_ = -1;            // the minute both were drawn for
+    std::int64_t listMinute_ = -1;            // the minute the lists were drawn for
     Timer Timer1;
     SettingsDialog Form2{PowerAction::Shutdown, *this};
     SettingsDialog Form3{PowerAction::Restart, *this};
     SettingsDialog Form4{PowerAction::Sleep, *this};
+    SettingsDialog* const dialogs_[kPowerActions] = {&Form2, &Form3, &Form4};
 };
 
 }  // namespace ts

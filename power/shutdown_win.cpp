@@ -96,8 +96,7 @@ bool clsShutdown::ShutDownNTbasedWindows(std::uint32_t mode) {
     verb_ = (mode & EWX_REBOOT) ? L"重启" : L"关机";
     const bool privileged = (mode & kPrivilegedBits) != 0;
     if (privileged && !EnableShutdownPrivilege(true)) {
-        Tell(std::wstring(L"这个账户没有关机权限，所以没有") + verb_ +
-                 L"。请用有权关机的账户登录，或者请管理员在组策略的“关闭系统”中允许这个账户。本程序继续运行，以后的定时照常执行。",
+        Tell(Widen(NoShutdownPrivilegeText(Narrow(verb_))),
              L"Das Privileg zum Herunterfahren/Neustarten des Systems konnte nicht aktiviert werden.");
         return false;
     }
@@ -130,9 +129,7 @@ bool clsShutdown::Suspend(bool hibernate) {
         return false;
     }
     if (!EnableShutdownPrivilege(true)) {
-        Tell(std::wstring(L"这个账户没有关机权限，所以没有") + verb_ +
-                 L"。请用有权关机的账户登录，或者请管理员在组策略的“关闭系统”中允许这个账户。本程序继续运行，以后的定时照常执行。",
-             L"");
+        Tell(Widen(NoShutdownPrivilegeText(Narrow(verb_))), L"");
         return false;
     }
     // Returns after the wake. Not forced: a program or driver that vetoes is heard, and the failure told.

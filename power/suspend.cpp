@@ -11,6 +11,11 @@ constexpr char kGoesOn[] = "本程序继续运行，以后的定时照常执行�
 
 }  // namespace
 
+std::string NoShutdownPrivilegeText(const std::string& verb) {
+    return "这个账户没有关机权限，所以没有" + verb + "。请用有权关机的账户登录，或者请管理员在组策略的“关闭系统”中允许这个账户。" +
+           kGoesOn;
+}
+
 bool HibernationAvailable(const SleepAbilities& a) { return !a.known || (a.s4 && a.hiberFile); }
 
 std::string HibernationUnavailableText(const SleepAbilities& a) {
@@ -26,10 +31,7 @@ std::string SuspendFailureText(bool hibernate, const SleepAbilities& a, std::uin
         return "这台电脑关闭了休眠，所以没有休眠。要使用休眠，请以管理员身份打开命令提示符，运行 powercfg /hibernate on；"
                "或者在“定时睡眠”的设置中改为睡眠。" + std::string(kGoesOn);
     }
-    if (lastError == kPrivilegeNotHeld || lastError == kAccessDenied) {
-        return "这个账户没有关机权限，所以没有" + verb +
-               "。请用有权关机的账户登录，或者请管理员在组策略的“关闭系统”中允许这个账户。" + kGoesOn;
-    }
+    if (lastError == kPrivilegeNotHeld || lastError == kAccessDenied) return NoShutdownPrivilegeText(verb);
     // A machine in modern standby has no sleep a program can ask for: only its power button or the
     // Start menu puts it in standby.
     if (!hibernate && a.known && !a.s3) {

@@ -25,6 +25,10 @@ bool HibernationAvailable(const SleepAbilities& abilities);
 // Why 休眠 cannot be chosen, for the dialog beside its greyed choice; "" where it can.
 std::string HibernationUnavailableText(const SleepAbilities& abilities);
 
+// The Chinese line for an account that may not shut the computer down (sleeping takes the same
+// privilege): `verb` (关机, 重启, 睡眠, 休眠) was not made, what to do, and that the program goes on.
+std::string NoShutdownPrivilegeText(const std::string& verb);
+
 // The Chinese line for a sleep or hibernation that was not made: refused before the call (`lastError`
 // 0, hibernation off), or failed in it with the error Windows gave. Says what failed, what the user can
 // do, and that the program goes on.

@@ -26,15 +26,15 @@ std::string Suffix(ScheduleKind kind, const std::string& verb, const std::string
 
 }  // namespace
 
-std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead) {
-    return PadOrCut(lead, kListLeadWidth) + Suffix(kind, Info(action).verb, lead);
+std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead, bool hibernate) {
+    return PadOrCut(lead, kListLeadWidth) + Suffix(kind, Verb(action, hibernate), lead);
 }
 
 std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction action, const LocalDateTime& now,
                                            const bool* invalidByPolicy) {
     const SchedulesInForce inForce = ReadInForce(set);
     // A sleep set to hibernate says so on every line.
-    const std::string verb = Verb(action, set.Hibernate);
+    const char* verb = Verb(action, set.Hibernate);
     std::vector<std::string> lines;
     // A kind a policy sets wrong is off in `set`; its line says so where its values would stand.
     auto invalid = [&](ScheduleKind kind) {
@@ -45,7 +45,7 @@ std::vector<std::string> ScheduleListLines(const ScheduleSet& set, PowerAction a
     };
     // The mark goes after the suffix, so the brackets of the lines that fire keep their column.
     auto add = [&](ScheduleKind kind, const std::string& lead) {
-        std::string line = PadOrCut(lead, kListLeadWidth) + Suffix(kind, verb, lead);
+        std::string line = ListLine(kind, action, lead, set.Hibernate);
         if (!InForce(inForce, kind)) {
             line += kNeverFiresMark;
         } else if (kind == ScheduleKind::Once && OnceMinute(inForce) < MinuteIndex(now)) {

@@ -15,7 +15,7 @@ constexpr std::size_t kListLeadWidth = 20;
 
 // A lead part filled or cut to 20 characters, then the kind's suffix. For Boot the lead is the
 // minutes text, which the suffix repeats.
-std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead);
+std::string ListLine(ScheduleKind kind, PowerAction action, const std::string& lead, bool hibernate = false);
 
 // After the line of a schedule whose values do not read, and of a one-off whose minute is before now.
 constexpr char kNeverFiresMark[] = "（不会执行）";

@@ -1625,13 +1625,22 @@ TEST(SchedulerSleep, OrderOfThreeActionsInOneMinute) {
     }
 }
 
+// A program whose daily sleep at 23:00 has just been made: announced at 22:59, asked for, its call not
+// back yet.
+ProgramRun SleepMade(const ScheduleSet& sleep) {
+    ProgramRun run{WithThree(kOff, kOff, sleep), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
+    run.refuseAtOnce = false;
+    run.Tick();
+    run.Seconds(60);
+    EXPECT_EQ(run.fired.size(), 1u);
+    return run;
+}
+
 // A sleep ends no session: once Windows' call comes back the program goes on, and the minute it was
 // made in is neither announced nor made again, also after the wake; the next day's comes as always.
 TEST(SchedulerSleep, TheProgramGoesOnAfterTheWake) {
-    ProgramRun run{WithThree(kOff, kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
-    run.refuseAtOnce = false;
-    run.Tick();
-    run.Seconds(61);
+    ProgramRun run = SleepMade(Daily("23:00"));
+    run.Seconds(1);
     ASSERT_EQ(run.fired.size(), 1u);
     EXPECT_EQ(run.fired[0].request.action, Z);
     EXPECT_FALSE(run.fired[0].request.hibernate);
@@ -1651,10 +1660,8 @@ TEST(SchedulerSleep, TheProgramGoesOnAfterTheWake) {
     EXPECT_EQ(run.fired.size(), 1u);
 
     // Woken inside the minute it was made in: that minute stays made, here and in a copy started again.
-    ProgramRun inside{WithThree(kOff, kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
-    inside.refuseAtOnce = false;
-    inside.Tick();
-    inside.Seconds(61);
+    ProgramRun inside = SleepMade(Daily("23:00"));
+    inside.Seconds(1);
     ASSERT_EQ(inside.fired.size(), 1u);
     inside.Sleep(20000);
     inside.scheduler.Woke();
@@ -1677,10 +1684,8 @@ TEST(SchedulerSleep, TheProgramGoesOnAfterTheWake) {
 
 // A sleep that failed or never came back: said for an hour, as 睡眠 or 休眠, and never made again.
 TEST(SchedulerSleep, FailedOrStuck) {
-    ProgramRun failed{WithThree(kOff, kOff, Hibernating(Daily("23:00"))), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
-    failed.refuseAtOnce = false;
-    failed.Tick();
-    failed.Seconds(61);
+    ProgramRun failed = SleepMade(Hibernating(Daily("23:00")));
+    failed.Seconds(1);
     ASSERT_EQ(failed.fired.size(), 1u);
     EXPECT_TRUE(failed.fired[0].request.hibernate);
     failed.scheduler.Ended(RequestOutcome::Failed, failed.clocks);
@@ -1693,10 +1698,7 @@ TEST(SchedulerSleep, FailedOrStuck) {
     EXPECT_EQ(failed.fired.size(), 1u);
 
     // The call never returns: a minute awake, then the program goes on.
-    ProgramRun stuck{WithThree(kOff, kOff, Daily("23:00")), Moment(At(2024, 5, 22, 22, 59, 0), kHour)};
-    stuck.refuseAtOnce = false;
-    stuck.Tick();
-    stuck.Seconds(60);
+    ProgramRun stuck = SleepMade(Daily("23:00"));
     ASSERT_EQ(stuck.fired.size(), 1u);
     stuck.Seconds(59);
     EXPECT_EQ(stuck.scheduler.State(), RequestState::Requested);
