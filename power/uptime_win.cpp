@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "common/dll_search_win.h"
 #include "common/module_proc_win.h"
 
@@ -16,6 +18,37 @@ using CallNtPowerInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PVOID, ULONG);
 constexpr int kLastWakeTime = 14;   // POWER_INFORMATION_LEVEL
 constexpr int kLastSleepTime = 15;
 constexpr ULONGLONG kHundredNsPerMs = 10000;
+
+// The Windows SDK gives SYSTEM_TIMEOFDAY_INFORMATION only as 48 opaque bytes; this is the layout the
+// kernel fills. Looked up in ntdll at run time, and read with a fallback, since it is not documented.
+struct TimeOfDayInformation {
+    LARGE_INTEGER BootTime;
+    LARGE_INTEGER CurrentTime;
+    LARGE_INTEGER TimeZoneBias;
+    ULONG TimeZoneId;
+    ULONG Reserved;
+    ULONGLONG BootTimeBias;
+    ULONGLONG SleepTimeBias;
+};
+static_assert(sizeof(TimeOfDayInformation) == 48, "the size the system answers for");
+constexpr int kSystemTimeOfDayInformation = 3;  // SYSTEM_INFORMATION_CLASS
+using NtQuerySystemInformationFn = LONG(WINAPI*)(int, PVOID, ULONG, PULONG);
+
+NtQuerySystemInformationFn SystemInformation() {
+    static const NtQuerySystemInformationFn fn =
+        ProcOf<NtQuerySystemInformationFn>(LoadSystemLibrary(L"ntdll.dll"), "NtQuerySystemInformation");
+    return fn;
+}
+
+std::optional<KernelBootTime> ReadBootTime() {
+    const NtQuerySystemInformationFn fn = SystemInformation();
+    TimeOfDayInformation info{};
+    ULONG length = 0;
+    if (!fn || fn(kSystemTimeOfDayInformation, &info, sizeof info, &length) < 0) return std::nullopt;
+    // A system that fills less leaves the bias out, and BootTime alone moves with every clock setting.
+    if (length < offsetof(TimeOfDayInformation, SleepTimeBias)) return std::nullopt;
+    return KernelBootTime{info.BootTime.QuadPart, info.BootTimeBias};
+}
 
 QueryUnbiasedInterruptTimeFn Unbiased() {
     static const QueryUnbiasedInterruptTimeFn fn =
@@ -48,6 +81,22 @@ std::optional<std::uint64_t> ReadAwakeMs() {
     return unbiased / kHundredNsPerMs;
 }
 
+std::optional<std::int64_t> ReadKernelStartMs() {
+    // No process outlives its kernel: read once, so the fallback's steps never make one run name its own
+    // kernel start two ways.
+    static const std::optional<std::int64_t> kernelStartMs = [] {
+        KernelStartReadings r;
+        r.boot = ReadBootTime();
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        r.tickMs = GetTickCount64();
+        const ULONGLONG utc = static_cast<ULONGLONG>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+        r.utcNowMs = static_cast<std::int64_t>(utc / kHundredNsPerMs);
+        return KernelStartMs(r);
+    }();
+    return kernelStartMs;
+}
+
 UptimeReadings ReadUptime(std::uint64_t tickMs, std::optional<std::uint64_t> awakeMs,
                           std::optional<std::uint64_t> resumeTickMs) {
     UptimeReadings r;
@@ -56,6 +105,7 @@ UptimeReadings ReadUptime(std::uint64_t tickMs, std::optional<std::uint64_t> awa
     r.lastWakeMs = PowerTime(kLastWakeTime);
     r.lastSleepMs = PowerTime(kLastSleepTime);
     r.resumeTickMs = resumeTickMs;
+    r.kernelStartMs = ReadKernelStartMs();
     return r;
 }
 

@@ -15,6 +15,9 @@ namespace ts {
 UptimeReadings ReadUptime(std::uint64_t tickMs, std::optional<std::uint64_t> awakeMs,
                           std::optional<std::uint64_t> resumeTickMs);
 
+// The kernel's start (KernelStartMs) as this system tells it; none where it cannot.
+std::optional<std::int64_t> ReadKernelStartMs();
+
 // Milliseconds awake since the kernel started, sleep and hibernation left out; none where the system
 // cannot tell.
 std::optional<std::uint64_t> ReadAwakeMs();

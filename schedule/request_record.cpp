@@ -87,7 +87,11 @@ void AppendNumber(std::string& text, T value) {
 void AppendBoot(std::string& text, const BootSkip& boot) {
     AppendNumber(text, boot.bootMinutes);
     text += '@';
-    AppendNumber(text, boot.switchedOnTickMs);
+    AppendNumber(text, boot.start.switchedOnTickMs);
+    if (boot.start.kernelStartMs) {
+        text += '~';
+        AppendNumber(text, *boot.start.kernelStartMs);
+    }
 }
 
 void AppendStamp(std::string& text, const Stamp& stamp) {
@@ -115,42 +119,91 @@ bool Expect(const char*& p, const char* last, char c) {
     return true;
 }
 
-bool ReadBoot(const char*& p, const char* last, BootSkip& boot) {
-    return ReadNumber(p, last, boot.bootMinutes) && boot.bootMinutes > 0 && Expect(p, last, '@') &&
-           ReadNumber(p, last, boot.switchedOnTickMs);
+// What the text says of where it was written, and what the reader knows of where it is read.
+struct Reading {
+    bool withKernelStarts = false;           // the form that names kernel starts
+    std::optional<std::int64_t> writerKernelMs;
+    std::optional<std::int64_t> readerKernelMs;
+    std::uint64_t tickMs = 0;
+};
+
+bool ReadKernelStart(const char*& p, const char* last, std::optional<std::int64_t>& kernelStartMs) {
+    std::int64_t ms = 0;
+    if (!ReadNumber(p, last, ms) || ms <= 0) return false;
+    kernelStartMs = ms;
+    return true;
 }
 
-// A stamp of a tick count beyond this one's was made before Windows last started: told as of now, so
-// its time goes on from here instead of standing until the tick count passes the old one.
-bool ReadStamp(const char*& p, const char* last, Stamp& stamp, std::uint64_t tickMs) {
+bool ReadBoot(const char*& p, const char* last, BootSkip& boot, const Reading& reading) {
+    if (!(ReadNumber(p, last, boot.bootMinutes) && boot.bootMinutes > 0 && Expect(p, last, '@') &&
+          ReadNumber(p, last, boot.start.switchedOnTickMs))) {
+        return false;
+    }
+    return !reading.withKernelStarts || p == last || *p != '~' || ReadKernelStart(++p, last, boot.start.kernelStartMs);
+}
+
+// A value of another kernel start covers nothing here, ever: left out. Where this one is unknown
+// nothing can be told, and it is kept for a copy that knows.
+bool OfAnotherKernel(const BootSkip& boot, const Reading& reading) {
+    return reading.readerKernelMs && !SameKernelStart(boot.start.kernelStartMs, reading.readerKernelMs);
+}
+
+// Where a stamp written at `atTickMs` of the writer's kernel start lies on this one's tick count: the
+// boot moments' distance apart, never before this start (what went by while Windows was off, or before
+// it started, cannot be told) nor after now.
+std::uint64_t OnThisTickCount(std::uint64_t atTickMs, std::int64_t writerKernelMs, std::int64_t readerKernelMs,
+                              std::uint64_t tickMs) {
+    if (atTickMs > tickMs) atTickMs = tickMs;
+    const std::int64_t later = writerKernelMs - readerKernelMs;
+    if (later >= 0) return std::min<std::uint64_t>(tickMs, atTickMs + static_cast<std::uint64_t>(later));
+    const std::uint64_t earlier = static_cast<std::uint64_t>(-later);
+    return atTickMs > earlier ? atTickMs - earlier : 0;
+}
+
+bool ReadStamp(const char*& p, const char* last, Stamp& stamp, const Reading& reading) {
     if (!(Expect(p, last, '/') && ReadNumber(p, last, stamp.leftMs, true) && Expect(p, last, '@') &&
           ReadNumber(p, last, stamp.atTickMs))) {
         return false;
     }
-    if (stamp.atTickMs > tickMs) stamp = stamp.At(tickMs);
+    const std::uint64_t tickMs = reading.tickMs;
+    if (reading.writerKernelMs && reading.readerKernelMs &&
+        !SameKernelStart(reading.writerKernelMs, reading.readerKernelMs)) {
+        stamp.atTickMs = OnThisTickCount(stamp.atTickMs, *reading.writerKernelMs, *reading.readerKernelMs, tickMs);
+    } else if (stamp.atTickMs > tickMs) {
+        // Made before Windows last started: told as of now, so its time goes on from here instead of
+        // standing until the tick count passes the old one.
+        stamp = stamp.At(tickMs);
+    }
     return true;
 }
 
-bool ReadOrigin(const char*& p, const char* last, Origin& origin) {
+bool ReadOrigin(const char*& p, const char* last, Origin& origin, const Reading& reading) {
     if (!ReadNumber(p, last, origin.minute) || !Expect(p, last, ':') || !ReadNumber(p, last, origin.kinds)) {
         return false;
     }
     if (origin.kinds == 0 || (origin.kinds & ~kAllKindBits) != 0) return false;
-    return !(origin.kinds & KindBit(ScheduleKind::Boot)) || (Expect(p, last, ':') && ReadBoot(p, last, origin.boot));
+    return !(origin.kinds & KindBit(ScheduleKind::Boot)) ||
+           (Expect(p, last, ':') && ReadBoot(p, last, origin.boot, reading));
 }
 
-constexpr char kRecordVersion = '2';
-constexpr char kEarlierRecordVersion = '1';
+constexpr char kRecordVersion = '3';
+constexpr char kStampedRecordVersion = '2';  // stamps, no kernel starts
+constexpr char kEarlierRecordVersion = '1';  // neither
 constexpr std::int64_t kMinuteMs = 60000;
 
 }  // namespace
 
-std::string RecordText(const ActionRecord& record) {
+std::string RecordText(const ActionRecord& record, std::optional<std::int64_t> kernelStartMs) {
     std::string text;
-    auto next = [&text](char kind) {
+    auto next = [&text, kernelStartMs](char kind) {
         if (text.empty()) {
             text += kRecordVersion;
             text += ';';
+            if (kernelStartMs) {
+                text += 'S';
+                AppendNumber(text, *kernelStartMs);
+                text += ';';
+            }
         } else {
             text += ',';
         }
@@ -190,38 +243,54 @@ std::string RecordText(const ActionRecord& record) {
     return text;
 }
 
-std::optional<ActionRecord> ParseRecord(const std::string& text, std::int64_t localMs, std::uint64_t tickMs) {
+std::optional<ActionRecord> ParseRecord(const std::string& text, std::int64_t localMs, std::uint64_t tickMs,
+                                        std::optional<std::int64_t> kernelStartMs) {
     const char* p = text.data();
     const char* const last = p + text.size();
-    if (p == last || (*p != kRecordVersion && *p != kEarlierRecordVersion)) return std::nullopt;
-    // The earlier form kept no stamps: a cancel lasts as if made now, a put-off is due at its minute.
-    const bool earlier = *p++ == kEarlierRecordVersion;
+    if (p == last || (*p != kRecordVersion && *p != kStampedRecordVersion && *p != kEarlierRecordVersion)) {
+        return std::nullopt;
+    }
+    const char version = *p++;
+    // The earliest form kept no stamps: a cancel lasts as if made now, a put-off is due at its minute.
+    const bool earlier = version == kEarlierRecordVersion;
+    Reading reading;
+    reading.withKernelStarts = version == kRecordVersion;
+    reading.readerKernelMs = kernelStartMs;
+    reading.tickMs = tickMs;
     if (!Expect(p, last, ';')) return std::nullopt;
+    if (reading.withKernelStarts && p != last && *p == 'S' &&
+        !(ReadKernelStart(++p, last, reading.writerKernelMs) && Expect(p, last, ';'))) {
+        return std::nullopt;
+    }
     ActionRecord record;
     while (p != last) {
         const char kind = *p++;
         if (kind == 'C' || (kind == 'M' && !earlier)) {
             KeptMinute k;
             k.life = Stamp{kKeepMs, tickMs};
-            if (!ReadNumber(p, last, k.minute) || (!earlier && !ReadStamp(p, last, k.life, tickMs))) return std::nullopt;
+            if (!ReadNumber(p, last, k.minute) || (!earlier && !ReadStamp(p, last, k.life, reading))) return std::nullopt;
             std::vector<KeptMinute>& into = kind == 'C' ? record.cancelled : record.made;
             if (!HasMinute(into, k.minute)) into.push_back(k);
         } else if (kind == 'B' || (kind == 'N' && !earlier)) {
             BootSkip boot;
             std::vector<BootSkip>& into = kind == 'B' ? record.cancelledBoots : record.madeBoots;
-            if (!ReadBoot(p, last, boot)) return std::nullopt;
-            if (std::find(into.begin(), into.end(), boot) == into.end()) into.push_back(boot);
+            if (!ReadBoot(p, last, boot, reading)) return std::nullopt;
+            if (!OfAnotherKernel(boot, reading) && std::find(into.begin(), into.end(), boot) == into.end()) {
+                into.push_back(boot);
+            }
         } else if (kind == 'P') {
             HeldRequest h;
-            if (!ReadNumber(p, last, h.minute) || !Expect(p, last, '=') || !ReadOrigin(p, last, h.origin)) {
+            if (!ReadNumber(p, last, h.minute) || !Expect(p, last, '=') || !ReadOrigin(p, last, h.origin, reading)) {
                 return std::nullopt;
             }
             if (earlier) {
                 h.due = Stamp{h.minute * kMinuteMs - localMs, tickMs};
-            } else if (!ReadStamp(p, last, h.due, tickMs)) {
+            } else if (!ReadStamp(p, last, h.due, reading)) {
                 return std::nullopt;
             }
-            record.held.push_back(h);
+            if (!(h.origin.kinds & KindBit(ScheduleKind::Boot)) || !OfAnotherKernel(h.origin.boot, reading)) {
+                record.held.push_back(h);
+            }
         } else {
             return std::nullopt;
         }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "schedule/schedule.h"
+#include "schedule/uptime.h"
 
 namespace ts {
 
@@ -55,10 +56,8 @@ struct KeptMinute {
 // A minutes-after-start value in one start of the system.
 struct BootSkip {
     std::int32_t bootMinutes = 0;
-    std::uint64_t switchedOnTickMs = 0;
-    bool operator==(const BootSkip& o) const {
-        return bootMinutes == o.bootMinutes && switchedOnTickMs == o.switchedOnTickMs;
-    }
+    StartOfSystem start;
+    bool operator==(const BootSkip& o) const { return bootMinutes == o.bootMinutes && start == o.start; }
 };
 
 // The request a put-off came from (a put-off put off again keeps the first): the held request lives
@@ -99,16 +98,28 @@ bool HasMinute(const std::vector<KeptMinute>& kept, std::int64_t minute);
 // toward waiting. True when `into` changed.
 bool MergeRecord(ActionRecord& into, const ActionRecord& from);
 
-// The record as the text of a registry value:
-// "2;C29876543/90000000@5000,M29876544/90000000@5000,B480@123456,N480@123456,P29876553=29876543:2/600000@5000".
+// The record as the text of a registry value, headed by the writer's kernel start (KernelStartMs; the
+// "S..." part is left out where it is unknown):
+// "3;S13357000000000;C29876543/90000000@5000,M29876544/90000000@5000,B480@123456~13357000000000,
+// N480@123456~13357000000000,P29876553=29876543:2/600000@5000".
 // C a cancelled minute, M a minute a request was made in, each with its lifetime; B a cancelled and N a
-// made minutes-after-start value with its start of the system; P a held minute with its origin's minute
-// and kinds (and ":480@123456" when minutes after start is among them), and the wait until it is due.
-std::string RecordText(const ActionRecord& record);
+// made minutes-after-start value with its start of the system (the switch-on's tick count, then "~" and
+// the kernel start where known); P a held minute with its origin's minute and kinds (and
+// ":480@123456~13357000000000" when minutes after start is among them), and the wait until it is due.
+std::string RecordText(const ActionRecord& record, std::optional<std::int64_t> kernelStartMs);
 // Nothing for text that is not wholly of that form: a record the program did not write says nothing.
-// The form an earlier version wrote ("1;C29876543,B480@123456,P29876553=29876543:2") reads too, its
-// entries timed from now: `localMs` is the local wall clock on the scale of MinuteIndex, in milliseconds,
-// `tickMs` the tick count now.
-std::optional<ActionRecord> ParseRecord(const std::string& text, std::int64_t localMs, std::uint64_t tickMs);
+// `localMs` is the local wall clock on the scale of MinuteIndex, in milliseconds, `tickMs` the tick
+// count now and `kernelStartMs` this kernel's start.
+//
+// Of another kernel start (an earlier start of this computer, or another computer's record brought by a
+// roaming profile) the stamps count only the time since this start, less where the two boot moments say
+// they were written later than that; its minutes-after-start values and their put-offs are left out,
+// since they cover nothing here. Where either kernel start is unknown, stamps read as written.
+//
+// The forms earlier versions wrote read too. "2;C29876543/90000000@5000,B480@123456,..." had no kernel
+// start: its minute entries read as before, and its values, whose start cannot be told, cover nothing.
+// "1;C29876543,B480@123456,P29876553=29876543:2" kept no stamps: its entries are timed from now.
+std::optional<ActionRecord> ParseRecord(const std::string& text, std::int64_t localMs, std::uint64_t tickMs,
+                                        std::optional<std::int64_t> kernelStartMs);
 
 }  // namespace ts

@@ -264,7 +264,7 @@ public:
         for (int minutes : minutesUp_) {
             if (minutes <= 0) continue;
             const Request r = announced(shutdownBoot, restartBoot, LocalDateTime{2000, 1, 1, 0, 0, 15},
-                                        RunningTime{static_cast<std::uint64_t>(minutes) * 60000 - 30000, 0});
+                                        RunningTime{static_cast<std::uint64_t>(minutes) * 60000 - 30000, {}});
             if (r.Valid()) out += std::to_string(minutes) + " minutes up: " + describe(r) + "\n";
         }
         return out;

@@ -8,6 +8,14 @@ namespace {
 constexpr std::uint64_t kMin = 60000;
 constexpr std::uint64_t kHour = 60 * kMin;
 constexpr std::uint64_t kDay = 24 * kHour;
+// A kernel start on the UTC clock (milliseconds since 1601): May 2024.
+constexpr std::int64_t kKernel = 13360000000000;
+
+// The name of the start the readings tell, in a kernel that started at kKernel.
+StartOfSystem NameIn(UptimeReadings r) {
+    r.kernelStartMs = kKernel;
+    return RunningSinceSwitchOn(r).start;
+}
 
 // Each row as Windows would report it, from the documented meaning of each reading. A wake starts the
 // count again; time asleep or hibernated never counts.
@@ -52,7 +60,7 @@ TEST(Uptime, RunningTimeSinceTheComputerWasSwitchedOn) {
         const RunningTime t = RunningSinceSwitchOn(c.r);
         EXPECT_EQ(t.ms, c.running);
         EXPECT_LE(t.ms, c.r.tickMs);
-        EXPECT_EQ(t.switchedOnTickMs, c.r.tickMs - t.ms);
+        EXPECT_EQ(t.start.switchedOnTickMs, c.r.tickMs - t.ms);
     }
 }
 
@@ -63,14 +71,12 @@ TEST(Uptime, TheStartOfTheSystemStaysWhileTheComputerRuns) {
     UptimeReadings later = before;
     later.tickMs += 40 * kMin;
     *later.unbiasedMs += 40 * kMin - 12;  // the two counts step at different moments
-    EXPECT_TRUE(SameStartOfSystem(RunningSinceSwitchOn(before).switchedOnTickMs,
-                                  RunningSinceSwitchOn(later).switchedOnTickMs));
+    EXPECT_TRUE(SameStartOfSystem(NameIn(before), NameIn(later)));
     UptimeReadings woken = later;
     woken.tickMs += 8 * kHour;
     woken.lastSleepMs = later.tickMs;
     woken.lastWakeMs = woken.tickMs - 2 * kMin;
-    EXPECT_FALSE(SameStartOfSystem(RunningSinceSwitchOn(before).switchedOnTickMs,
-                                   RunningSinceSwitchOn(woken).switchedOnTickMs));
+    EXPECT_FALSE(SameStartOfSystem(NameIn(before), NameIn(woken)));
 }
 
 // Two runs of the program in one start of the system name it alike: one ran through the wake and heard
@@ -97,10 +103,131 @@ TEST(Uptime, TwoRunsOfOneStartAgree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SameStartOfSystem(RunningSinceSwitchOn(c.first).switchedOnTickMs,
-                                    RunningSinceSwitchOn(c.second).switchedOnTickMs),
-                  c.same);
+        EXPECT_EQ(SameStartOfSystem(NameIn(c.first), NameIn(c.second)), c.same);
     }
+}
+
+// A computer as Windows reports it at one moment: when its kernel really started, how far its clock
+// has been set since (Windows moves BootTime and BootTimeBias by each setting), and its counts.
+struct Machine {
+    std::int64_t bootUtcMs = kKernel;
+    std::int64_t clockSetMs = 0;     // every setting of the clock since the boot, added up
+    bool kernelReading = true;       // SystemTimeOfDayInformation answers
+    bool clockReading = true;        // the UTC clock can be read
+    UptimeReadings counts;
+
+    StartOfSystem Name() const {
+        KernelStartReadings k;
+        if (kernelReading) {
+            // The bias is unsigned: a clock set back leaves it "negative", wrapped.
+            k.boot = KernelBootTime{(bootUtcMs + clockSetMs) * 10000, static_cast<std::uint64_t>(clockSetMs * 10000)};
+        }
+        if (clockReading) k.utcNowMs = bootUtcMs + static_cast<std::int64_t>(counts.tickMs) + clockSetMs;
+        k.tickMs = counts.tickMs;
+        UptimeReadings r = counts;
+        r.kernelStartMs = KernelStartMs(k);
+        return RunningSinceSwitchOn(r).start;
+    }
+};
+
+// The cases of schedule/uptime.h, each as two moments Windows would report: the same start of the
+// system or not.
+TEST(Uptime, EveryStartOfWindowsToldApart) {
+    auto running = [](std::uint64_t tick, std::uint64_t awake) { return UptimeReadings{tick, awake, 0, 0, {}}; };
+    auto woken = [](std::uint64_t tick, std::uint64_t awake, std::uint64_t wake, std::uint64_t sleep) {
+        return UptimeReadings{tick, awake, wake, sleep, {}};
+    };
+    auto at = [](std::int64_t boot, UptimeReadings counts, std::int64_t clockSet = 0) {
+        Machine m;
+        m.bootUtcMs = boot;
+        m.clockSetMs = clockSet;
+        m.counts = counts;
+        return m;
+    };
+    auto fallback = [](Machine m) {
+        m.kernelReading = false;
+        return m;
+    };
+    const std::int64_t day = static_cast<std::int64_t>(kDay);
+    const std::int64_t hour = static_cast<std::int64_t>(kHour);
+    struct Case {
+        const char* name;
+        Machine first;
+        Machine second;
+        bool same;
+    };
+    const Case cases[] = {
+        // Both switched on at tick 0, and the second's count passes the first's: only the kernel tells.
+        {"cold start after a cold start", at(kKernel, running(40 * kMin, 40 * kMin)),
+         at(kKernel + 40 * kMin + 8 * hour, running(50 * kMin, 50 * kMin)), false},
+        {"restart inside a minute", at(kKernel, running(30000, 30000)), at(kKernel + 30000 + 25000, running(30000, 30000)),
+         false},
+        {"Fast Startup power-on: the same kernel, woken", at(kKernel, running(day, day)),
+         at(kKernel, woken(2 * kDay + 10 * kMin, kDay + 10 * kMin, 2 * kDay, kDay)), false},
+        {"resume from hibernation", at(kKernel, running(5 * kHour, 5 * kHour)),
+         at(kKernel, woken(20 * kHour, 6 * kHour, 19 * kHour, 5 * kHour)), false},
+        {"wake from sleep", at(kKernel, running(2 * kHour, 2 * kHour)),
+         at(kKernel, woken(10 * kHour + 5 * kMin, 2 * kHour + 5 * kMin, 10 * kHour, 2 * kHour)), false},
+        {"clock set 3 hours ahead", at(kKernel, running(kHour, kHour)), at(kKernel, running(2 * kHour, 2 * kHour), 3 * hour),
+         true},
+        {"clock set 2 days back", at(kKernel, running(kHour, kHour)), at(kKernel, running(2 * kHour, 2 * kHour), -2 * day),
+         true},
+        {"clock set a day ahead and back", at(kKernel, running(kHour, kHour), day), at(kKernel, running(2 * kHour, 2 * kHour)),
+         true},
+        // Every reading is UTC or no clock: a time zone or daylight saving moves none of them.
+        {"time zone or daylight saving changed", at(kKernel, running(kHour, kHour)), at(kKernel, running(kHour + 1, kHour + 1)),
+         true},
+        {"logoff and logon, or a copy in another session, reading 16 ms apart",
+         at(kKernel, running(kHour, kHour)), at(kKernel, running(3 * kHour - 16, 3 * kHour - 16)), true},
+        {"another machine's record (roaming), the same counts", at(kKernel, running(kHour, kHour)),
+         at(kKernel + 3 * hour, running(kHour, kHour)), false},
+        {"without the kernel's reading, read twice", fallback(at(kKernel, running(kHour, kHour))),
+         fallback(at(kKernel, running(3 * kHour + 16, 3 * kHour + 16))), true},
+        {"without the kernel's reading, a cold start", fallback(at(kKernel, running(40 * kMin, 40 * kMin))),
+         fallback(at(kKernel + 9 * hour, running(50 * kMin, 50 * kMin))), false},
+        // The fallback moves with the clock: the entry covers nothing, and its request is announced again.
+        {"without the kernel's reading, the clock set an hour ahead", fallback(at(kKernel, running(kHour, kHour))),
+         fallback(at(kKernel, running(2 * kHour, 2 * kHour), hour)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.first.Name().kernelStartMs.has_value());
+        EXPECT_EQ(SameStartOfSystem(c.first.Name(), c.second.Name()), c.same);
+        EXPECT_EQ(SameStartOfSystem(c.second.Name(), c.first.Name()), c.same);
+    }
+    // Nothing to read: a start that is no start, not even itself.
+    Machine unknown = fallback(at(kKernel, running(kHour, kHour)));
+    unknown.clockReading = false;
+    EXPECT_FALSE(unknown.Name().kernelStartMs.has_value());
+    EXPECT_FALSE(SameStartOfSystem(unknown.Name(), unknown.Name()));
+}
+
+// The kernel's reading where it makes sense, else the UTC clock less the tick count; a reading that
+// cannot be a boot moment is no reading.
+TEST(Uptime, KernelStartReadings) {
+    const std::int64_t utc = kKernel + 5 * static_cast<std::int64_t>(kHour);
+    struct Case {
+        const char* name;
+        KernelStartReadings r;
+        std::optional<std::int64_t> start;
+    };
+    const Case cases[] = {
+        {"the kernel's reading, the clock set since", {KernelBootTime{(kKernel + 7200000) * 10000, 72000000000}, utc, 5 * kHour},
+         kKernel},
+        {"the kernel's reading, never set (Wine)", {KernelBootTime{kKernel * 10000, 0}, utc, 5 * kHour}, kKernel},
+        {"no kernel reading", {std::nullopt, utc + 2000, 5 * kHour}, kKernel + 2000},
+        {"an empty kernel reading", {KernelBootTime{0, 0}, utc, 5 * kHour}, kKernel},
+        {"a bias beyond the boot time", {KernelBootTime{kKernel * 10000, kKernel * 10000 + 1}, utc, 5 * kHour}, kKernel},
+        {"nothing", {std::nullopt, std::nullopt, 5 * kHour}, std::nullopt},
+        {"a clock before the tick count", {std::nullopt, 1000, 5 * kHour}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KernelStartMs(c.r), c.start);
+    }
+    EXPECT_TRUE(SameKernelStart(kKernel, kKernel + 4999));
+    EXPECT_FALSE(SameKernelStart(kKernel, kKernel - 20000));
+    EXPECT_FALSE(SameKernelStart(std::nullopt, std::nullopt));
 }
 
 }  // namespace
