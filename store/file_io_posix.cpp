@@ -94,7 +94,9 @@ FileRead ReadWholeFile(const std::string& path, std::string* bytes) {
     return FileRead::Read;
 }
 
-bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* errorReason) {
+// Nothing here keeps a file busy the way a Windows program that does not share it does.
+bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* errorReason, bool* inUse) {
+    if (inUse) *inUse = false;
     auto fail = [errorReason]() {
         if (errorReason) *errorReason = LastSystemErrorText();
         return false;
@@ -143,15 +145,18 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 std::string LastSystemErrorText() { return std::strerror(errno); }
 
 // The native build serves the tests, whose writers are threads of one process.
-FileWriteLock::FileWriteLock(const std::string&) {
+struct FileWriteLock::State {
+    std::unique_lock<std::mutex> writer;
+};
+
+FileWriteLock::FileWriteLock(const std::string&, unsigned) : state_(new State) {
     static std::mutex writers;
-    writers.lock();
-    lock_ = &writers;
+    state_->writer = std::unique_lock<std::mutex>(writers);
     held_ = true;
 }
 
-FileWriteLock::~FileWriteLock() {
-    if (held_) static_cast<std::mutex*>(lock_)->unlock();
-}
+FileWriteLock::~FileWriteLock() = default;
+
+bool FileWriteLock::WaitWhileInUse() { return false; }
 
 }  // namespace ts

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/handles_win.h"
-#include "common/named_lock_win.h"
+#include "common/file_lock_win.h"
 #include "common/wide_win.h"
 
 namespace ts {
@@ -18,6 +18,15 @@ struct FindHandleTraits {
     static void Close(HANDLE h) { FindClose(h); }
 };
 using UniqueFind = UniqueHandle<HANDLE, FindHandleTraits>;
+
+struct ChangeNoticeTraits {
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { FindCloseChangeNotification(h); }
+};
+using UniqueChangeNotice = UniqueHandle<HANDLE, ChangeNoticeTraits>;
+
+// Another program holds the file open without sharing it, or has locked part of it: it may let go.
+bool InUse(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 // What a new file can be given when it is made, so a rename keeps them too. Read-only files are
 // refused before, and compression and encryption are the folder's or ReplaceFileW's business.
@@ -106,9 +115,16 @@ Outcome ReplaceExisting(Replacement how, const std::wstring& temp, const std::ws
     }
     SetLastError(error);
     switch (error) {
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: {
+        // Said both where the file is in use and where a right is lacking: only the first is worth
+        // waiting for, so ask the file.
+        UniqueFile probe(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        SetLastError(!probe && GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error);
+        return Outcome::Failed;
+    }
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
         // The file is in use: a rename would fail the same way.
@@ -134,6 +150,7 @@ FileRead ReadWholeFile(const std::string& path, std::string* bytes) {
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         DWORD error = GetLastError();
+        if (InUse(error)) return FileRead::InUse;
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing : FileRead::Failed;
     }
     // Straight into the string, sized once: a large file is read at the speed of a copy.
@@ -151,7 +168,7 @@ FileRead ReadWholeFile(const std::string& path, std::string* bytes) {
         DWORD got = 0;
         if (!ReadFile(file.get(), &(*bytes)[size], chunk, &got, nullptr)) {
             bytes->clear();
-            return FileRead::Failed;
+            return InUse(GetLastError()) ? FileRead::InUse : FileRead::Failed;
         }
         if (got == 0) break;
         size += got;
@@ -180,13 +197,16 @@ Replacement ReplacementOfThisSystem() {
     return wine ? Replacement::WithRename : Replacement::WithReplaceFile;
 }
 
-bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* errorReason) {
-    return SaveWholeFileWith(ReplacementOfThisSystem(), path, bytes, errorReason);
+bool SaveWholeFile(const std::string& path, const std::string& bytes, std::string* errorReason, bool* inUse) {
+    return SaveWholeFileWith(ReplacementOfThisSystem(), path, bytes, errorReason, inUse);
 }
 
-bool SaveWholeFileWith(Replacement how, const std::string& path, const std::string& bytes, std::string* errorReason) {
+bool SaveWholeFileWith(Replacement how, const std::string& path, const std::string& bytes, std::string* errorReason,
+                       bool* inUse) {
     const std::wstring target = Widen(path);
-    auto fail = [errorReason]() {
+    if (inUse) *inUse = false;
+    auto fail = [errorReason, inUse]() {
+        if (inUse) *inUse = InUse(GetLastError());
         if (errorReason) *errorReason = LastSystemErrorText();
         return false;
     };
@@ -207,7 +227,9 @@ bool SaveWholeFileWith(Replacement how, const std::string& path, const std::stri
         return fail();
     }
     auto failAndRemove = [&]() {
-        std::string reason = LastSystemErrorText();  // before the clean-up changes the last error
+        // Before the clean-up changes the last error.
+        if (inUse) *inUse = InUse(GetLastError());
+        std::string reason = LastSystemErrorText();
         file.reset();
         DeleteFileW(temp.c_str());
         if (errorReason) *errorReason = reason;
@@ -241,15 +263,77 @@ std::string LastSystemErrorText() {
     return Narrow(text);
 }
 
-FileWriteLock::FileWriteLock(const std::string& path) {
-    // One lock per file, for every process and session: named after the path, not the program's folder,
-    // so copies in two folders never wait for each other.
-    constexpr DWORD kWaitMs = 5000;
-    auto* lock = new NamedLock(LockNameForPath(L"TimedShutdown.File.", Widen(path)), kWaitMs);
-    lock_ = lock;
-    held_ = lock->Held();
+struct FileWriteLock::State {
+    FileLock lock;
+    ULONGLONG deadline = 0;
+    std::wstring folder;
+    UniqueChangeNotice notice;
+};
+
+namespace {
+
+// The settings file's lock: a hidden file beside it, "timer.ini.lock", never removed (a waiter would
+// keep the removed one's lock while a newcomer made another). A lock on timer.ini itself would not do:
+// Windows refuses to replace a file that another handle holds open, even one that shares deleting, so
+// the lock's own handle would fail the save's replacement; and the replacement is a new file, which the
+// lock is not on.
+//
+// Who else can make it first: whoever may make files in the program's folder. Who can open and hold it:
+// whoever may read files there, as it takes the folder's permissions. Any of them can already stop every
+// save by holding timer.ini open without sharing it. The worst holder, one that never lets go, makes
+// every save wait its time and fail with the busy message; it can do nothing else with it. One that makes
+// it first with permissions of its own that shut others out only sends them to the lock below.
+//
+// Where the lock file may not be made or opened (a timer.ini an administrator lets users write, in a
+// folder where they may make nothing), a save writes the file in place, and a lock on the file itself is
+// sound. A writer who may make files there and one who may not then take two different locks: left as
+// it is, since both must have been allowed to write that one file.
+UniqueFile OpenWriteLock(const std::wstring& target) {
+    UniqueFile file = OpenLockFile(target + L".lock");
+    if (file || GetLastError() != ERROR_ACCESS_DENIED) return file;
+    return UniqueFile(CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-FileWriteLock::~FileWriteLock() { delete static_cast<NamedLock*>(lock_); }
+// Between two tries on a file in use, unless its folder changes first.
+constexpr DWORD kInUseStepMs = 100;
+
+}  // namespace
+
+FileWriteLock::FileWriteLock(const std::string& path, unsigned waitMs) {
+    // One lock per file, for every process and session: beside the file, not the program, so copies in
+    // two folders never wait for each other.
+    const std::wstring target = Widen(path);
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    std::wstring folder = FolderOf(target);
+    if (folder.empty()) folder = L".";
+    UniqueFile file = OpenWriteLock(target);
+    const DWORD error = file ? ERROR_SUCCESS : GetLastError();
+    state_.reset(new State{file ? FileLock(std::move(file), waitMs) : FileLock(), deadline, std::move(folder),
+                           UniqueChangeNotice()});
+    // Neither the lock file nor the file can be had for want of the right or of the file: no save can be
+    // made here then, and the save itself says why, better than "busy" would.
+    held_ = state_->lock.Held() ||
+            error == ERROR_ACCESS_DENIED || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+FileWriteLock::~FileWriteLock() = default;
+
+bool FileWriteLock::WaitWhileInUse() {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= state_->deadline) return false;
+    const DWORD step = static_cast<DWORD>(std::min<ULONGLONG>(state_->deadline - now, kInUseStepMs));
+    if (!state_->notice) {
+        state_->notice.reset(FindFirstChangeNotificationW(
+            state_->folder.c_str(), FALSE,
+            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE));
+    }
+    if (!state_->notice) {
+        Sleep(step);
+    } else if (WaitForSingleObject(state_->notice.get(), step) == WAIT_OBJECT_0) {
+        FindNextChangeNotification(state_->notice.get());
+    }
+    return true;
+}
 
 }  // namespace ts

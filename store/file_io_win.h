@@ -16,6 +16,7 @@ enum class Replacement {
 Replacement ReplacementOfThisSystem();
 
 // SaveWholeFile with the given way of replacing an existing file.
-bool SaveWholeFileWith(Replacement how, const std::string& path, const std::string& bytes, std::string* errorReason);
+bool SaveWholeFileWith(Replacement how, const std::string& path, const std::string& bytes, std::string* errorReason,
+                       bool* inUse = nullptr);
 
 }  // namespace ts

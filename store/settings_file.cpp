@@ -22,18 +22,20 @@ std::string InFileForm(const std::string& utf8, FileEncoding encoding) {
     return encoding == FileEncoding::Gbk ? Utf8ToGbk(utf8) : utf8;
 }
 
-bool WriteEntries(const std::string& path, const std::string& section, const IniEntries& entries,
-                  std::string* errorReason, const IniEntries* expected = nullptr, bool* changedUnderneath = nullptr) {
+enum class Attempt { Written, Failed, InUse };
+
+// One read, change and replace, under the writer's lock.
+Attempt WriteOnce(const std::string& path, const std::string& section, const IniEntries& entries,
+                  std::string* errorReason, const IniEntries* expected, bool* changedUnderneath) {
     auto fail = [errorReason](const std::string& reason) {
         if (errorReason) *errorReason = reason;
-        return false;
+        return Attempt::Failed;
     };
-    // Read, change and replace under one lock, so no other writer's change falls between.
-    const FileWriteLock lock(path);
-    if (!lock.Held()) return fail(kBusy);
     std::string old;
+    const FileRead read = ReadWholeFile(path, &old);
+    if (read == FileRead::InUse) return Attempt::InUse;
     // A file that exists but cannot be read must not be replaced by one built from nothing.
-    if (ReadWholeFile(path, &old) == FileRead::Failed) return fail(LastSystemErrorText());
+    if (read == FileRead::Failed) return fail(LastSystemErrorText());
     // Every save clears what interrupted ones left, even one that finds nothing to change.
     RemoveLeftoverTemporaries(path);
     SettingsText file = DecodeSettingsFile(std::move(old));
@@ -59,8 +61,25 @@ bool WriteEntries(const std::string& path, const std::string& section, const Ini
         IniSetValues(file.text, InFileForm(section, file.encoding), converted, CharsOf(file.encoding));
     if (!changed) return fail(kUnwritableEntry);
     // Every value already in place: leave the file alone, as the profile functions do.
-    if (*changed == file.text) return true;
-    return SaveWholeFile(path, EncodeSettingsFile(*changed, file.encoding), errorReason);
+    if (*changed == file.text) return Attempt::Written;
+    bool inUse = false;
+    if (SaveWholeFile(path, EncodeSettingsFile(*changed, file.encoding), errorReason, &inUse)) return Attempt::Written;
+    return inUse ? Attempt::InUse : Attempt::Failed;
+}
+
+bool WriteEntries(const std::string& path, const std::string& section, const IniEntries& entries,
+                  std::string* errorReason, const IniEntries* expected = nullptr, bool* changedUnderneath = nullptr) {
+    // Read, change and replace under one lock, so no other writer's change falls between; again, from
+    // the read, while another program holds the file and the writer's time lasts.
+    FileWriteLock lock(path);
+    if (lock.Held()) {
+        do {
+            const Attempt attempt = WriteOnce(path, section, entries, errorReason, expected, changedUnderneath);
+            if (attempt != Attempt::InUse) return attempt == Attempt::Written;
+        } while (lock.WaitWhileInUse());
+    }
+    if (errorReason) *errorReason = kBusy;
+    return false;
 }
 
 }  // namespace

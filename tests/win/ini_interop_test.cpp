@@ -271,6 +271,8 @@ TEST_F(IniInterop, FailedReplacementLeavesTheOldFile) {
     SetFileAttributesW(Widen(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir_)) {
+        // Each file's lock stays beside it; no temporary file may.
+        if (entry.path().extension() == L".lock") continue;
         EXPECT_EQ(entry.path().extension(), L".ini");
         ++files;
     }
@@ -400,6 +402,8 @@ TEST_F(IniInterop, ReplacementKeepsTheFilesAttributes) {
     }
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir_)) {
+        // Each file's lock stays beside it; no temporary file may.
+        if (entry.path().extension() == L".lock") continue;
         EXPECT_EQ(entry.path().extension(), L".ini");
         ++files;
     }
