@@ -105,6 +105,41 @@ std::uint32_t NextCodePoint(const std::string& s, std::size_t i, std::size_t* le
     return code;
 }
 
+// Zero bytes as UTF-16 has them: two ASCII characters in a row, each with its zero byte, in either byte
+// order. A stray zero byte in other text does not look so.
+bool LooksLikeUtf16(const std::string& bytes) {
+    auto ascii = [&bytes](std::size_t i) { return bytes[i] != '\0' && static_cast<unsigned char>(bytes[i]) < 0x80; };
+    for (std::size_t i = 0; i + 3 < bytes.size(); ++i) {
+        if (ascii(i) && bytes[i + 1] == '\0' && ascii(i + 2) && bytes[i + 3] == '\0') return true;
+        if (bytes[i] == '\0' && ascii(i + 1) && bytes[i + 2] == '\0' && ascii(i + 3)) return true;
+    }
+    return false;
+}
+
+// A line that is UTF-8 beyond doubt: every byte beyond ASCII in it is UTF-8, and one character at least
+// takes three bytes or four, as every Chinese one does. A line of code page 936 seldom reads so: one of its
+// characters passes for a UTF-8 character of two bytes about once in nine, for part of one of three
+// hardly ever; so lines of two-byte characters alone do not count.
+bool HasUtf8Line(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        bool valid = true;
+        bool wide = false;
+        for (std::size_t i = start; i < end && valid;) {
+            std::size_t length = 1;
+            const std::uint32_t code = NextCodePoint(text, i, &length);
+            valid = !(code == 0xFFFD && length == 1) && !(code >= 0xD800 && code <= 0xDFFF);
+            wide |= length >= 3;
+            i += length;
+        }
+        if (valid && wide) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 IniChars CharsOf(FileEncoding encoding) { return encoding == FileEncoding::Gbk ? IniChars::Gbk : IniChars::Utf8; }
@@ -176,6 +211,12 @@ SettingsText DecodeSettingsFile(std::string bytes) {
         }
     }
     file.text = std::move(bytes);
+    // UTF-16 of other sections only, perhaps with a section of ours in another encoding after it: a file
+    // of two encodings already, which a save must not add to.
+    if (zeroBytes && LooksLikeUtf16(file.text)) {
+        file.refusal = SaveRefusal::ZeroBytes;
+        return file;
+    }
     bool ascii = true;
     for (char c : file.text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -190,8 +231,9 @@ SettingsText DecodeSettingsFile(std::string bytes) {
             file.encoding = FileEncoding::Utf8;
             return file;
         }
-        if (valid || utf8Names) {
-            // Either way a GBK section written into it would make a file of two encodings.
+        if (valid || utf8Names || HasUtf8Line(file.text)) {
+            // Either way a GBK section written into it would make a file of two encodings, or add to one:
+            // UTF-8 alone, UTF-8 section names among other bytes, or a line of UTF-8 among them.
             file.refusal = SaveRefusal::UnclearEncoding;
             return file;
         }

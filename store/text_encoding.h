@@ -23,7 +23,7 @@ enum class SaveRefusal {
     None,
     UnclearEncoding,  // no mark, and UTF-8 and code page 936 cannot be told apart safely
     CutUtf16,         // a UTF-16 file with an odd number of bytes
-    ZeroBytes,        // no mark, zero bytes as in UTF-16, but no section name of ours in any reading
+    ZeroBytes,        // no mark, zero bytes, but no section name of ours in the UTF-16 reading they call for
 };
 
 struct SettingsText {
@@ -41,9 +41,12 @@ IniChars CharsOf(FileEncoding encoding);
 // as UTF-16 little-endian or else big-endian, the section [关机] or [重启], is UTF-16 in that byte order.
 // Any other file without a mark is code page 936, except a file that is wholly valid UTF-8 and holds one
 // of those sections in its UTF-8 form: that is UTF-8. A file without a mark that cannot be told apart
-// safely is read as code page 936 and refused for writing: UTF-8 section names among bytes that are not
-// UTF-8 (half of it one encoding, half the other), valid UTF-8 beyond ASCII without any section name of
-// the program's, or zero bytes (which no code page 936 text holds) without a section name of ours.
+// safely is read as code page 936 and refused for writing: UTF-8 section names, or a line whose bytes
+// beyond ASCII are all UTF-8 with a character of three bytes or four among them, in a file with bytes
+// that are not UTF-8 (half of it one encoding, half the other); valid UTF-8 beyond ASCII without any
+// section name of the program's; zero bytes as UTF-16 has them (ASCII characters each with its zero
+// byte) without a section name of ours in either UTF-16 reading, whatever the other readings hold; or
+// any other zero byte (which no code page 936 text holds) without a section name of ours in any reading.
 SettingsText DecodeSettingsFile(std::string bytes);
 
 // The file's bytes for `text` in `encoding`, with the encoding's mark if it has one.
