@@ -69,8 +69,9 @@ void BM_Tick(benchmark::State& state) {
         tickMs += 1000;
         clocks.tickMs = tickMs;
         clocks.awakeMs = tickMs;
-        clocks.running = ts::RunningTime{uptimeMs, 0};
+        clocks.running = ts::RunningTime{uptimeMs, {}};
         ts::TickDecision decision = scheduler.Tick(clocks);
+        if (scheduler.Announced().Valid()) scheduler.Seen(scheduler.Announced().notice, clocks);
         benchmark::DoNotOptimize(labels);
         benchmark::DoNotOptimize(decision);
     });

@@ -167,18 +167,18 @@ void CountdownWindow::SetText(int id, const std::string& text) {
     SetDlgItemTextW(hwnd_, id, Widen(text).c_str());
 }
 
-void CountdownWindow::Show(const CountdownView& view) {
+bool CountdownWindow::Show(const CountdownView& view) {
     if (!view.request.Valid()) {
         Close();
-        return;
+        return false;
     }
     if (!view.show) {
         // Set aside with 照常: out of the way, counting on; the icon brings it back.
         shown_ = view.request;
         if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
-        return;
+        return false;
     }
-    if (!hwnd_ && !Create()) return;
+    if (!hwnd_ && !Create()) return false;
     const Request& request = view.request;
     if (request.notice != shown_.notice) {
         SetDlgItemTextW(hwnd_, kIdCountdownCancel, Widen(CancelChoiceText()).c_str());
@@ -188,7 +188,7 @@ void CountdownWindow::Show(const CountdownView& view) {
     shown_ = request;
     SetText(kIdCountdownHeadline, CountdownHeadline(request));
     SetText(kIdCountdownLeft, TimeLeftText(view.msLeft));
-    SetText(kIdCountdownHint, CountdownHint(request));
+    SetText(kIdCountdownHint, view.waitingForRecord ? WaitingForRecordHint() : CountdownHint(request));
     // Where an administrator forbids a cancel there is nothing to choose: the hint takes the focus instead.
     for (int id : kButtonIds) ShowWindow(GetDlgItem(hwnd_, id), request.cancellable ? SW_SHOWNA : SW_HIDE);
     HWND hint = GetDlgItem(hwnd_, kIdCountdownHint);
@@ -210,6 +210,10 @@ void CountdownWindow::Show(const CountdownView& view) {
         // a minute the user can see, so it goes in front again, still without taking the keyboard.
         SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+    if (!IsWindowVisible(hwnd_)) return false;
+    // Painted before it counts as seen: a window shown but not yet drawn says nothing.
+    UpdateWindow(hwnd_);
+    return true;
 }
 
 bool CountdownWindow::Covered() const {
@@ -240,6 +244,8 @@ void CountdownWindow::Close() {
 
 void CountdownWindow::OnCommand(int id) {
     const Request shown = shown_;
+    // A locked countdown has no buttons: a command posted to it anyway (another program can) says nothing.
+    if (!shown.Valid() || !shown.cancellable) return;
     switch (id) {
     case kIdCountdownCancel:
     case kIdCountdownPutOff:

@@ -47,8 +47,9 @@ public:
     CountdownWindow& operator=(const CountdownWindow&) = delete;
 
     // Shows what `view` says: a countdown to show comes up without activation, and is put in front
-    // again whenever another window covers it; one not to show is hidden (set aside) or gone.
-    void Show(const CountdownView& view);
+    // again whenever another window covers it; one not to show is hidden (set aside) or gone. True when
+    // it is visible and in front now.
+    bool Show(const CountdownView& view);
     // In front with the keyboard focus on its first button: a click on the notice or the icon.
     void Raise();
     // Gone: nothing is announced.

@@ -46,6 +46,11 @@ constexpr COLORREF kClockColor = RGB(0, 0, 255);
 constexpr UINT kTickSoonMessage = WM_APP + 1;
 // Posted by the thread that asked for a sleep once the call returned: wParam 1 when it was made.
 constexpr UINT kSuspendDoneMessage = WM_APP + 2;
+// The record's keeper has news.
+constexpr UINT kRecordNewsMessage = WM_APP + 3;
+// Until the keeper's first news, ticks decide nothing for this long: a request cancelled or made by
+// another copy is not announced again for a moment. Past it they go on, holding a user's request due.
+constexpr std::uint64_t kFirstRecordWaitMs = 3000;
 constexpr COLORREF kStatusColor = RGB(192, 0, 0);
 constexpr std::int32_t kClockIntervalMs = 1000;
 // How late a hidden window's tick may come, so the system can wake for it together with others; a
@@ -188,11 +193,9 @@ bool Form1::Create(bool startHidden) {
     // requests cancelled or made before a start of the program, by any copy, stay so from its first tick).
     LoadRunAtLogonState();
     ShiJian();
-    {
-        const Clocks clocks = ClocksNow();
-        FillScheduleLists(clocks.now);
-        SyncRecords(clocks);
-    }
+    FillScheduleLists(LocalNow());
+    startTickMs_ = GetTickCount64();
+    keeper_.Start(hwnd_, kRecordNewsMessage);
     Timer1.OnTimer = [this] { Timer1_Timer(); };
     Timer1.SetInterval(kClockIntervalMs);
     Timer1.SetEnabled(true);
@@ -254,6 +257,10 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kSuspendDoneMessage:
         OnSuspendDone(wParam != 0);
+        return 0;
+    case kRecordNewsMessage:
+        if (started_) OnRecordNews();
+        else PostMessageW(hwnd_, kRecordNewsMessage, 0, 0);
         return 0;
     case WM_SHOWWINDOW:
         if (wParam && aimed_) TickSoon();
@@ -435,12 +442,10 @@ void Form1::ShiJian() {
         const EffectiveSchedules e = MergePolicy(action, ReadActionPolicy(action), read);
         *schedules_[a] = e.set;
         std::copy(std::begin(e.invalid), std::end(e.invalid), std::begin(invalidByPolicy_[a]));
-        actions[a] = ActionSchedules{e.set, LockedKinds(e)};
+        actions[a] = ActionSchedules{e.set, LockedKinds(e), e.modeByPolicy};
     }
     // A put-off whose schedule is gone goes with it, in the record too.
-    if (scheduler_.SetSchedules(actions) && started_) {
-        SyncRecords(ClocksNow());
-    }
+    if (scheduler_.SetSchedules(actions) && started_) SubmitRecord();
 }
 
 void Form1::ScheduleSaved(PowerAction) {
@@ -497,6 +502,12 @@ void Form1::OnClose() {
     }
     int answer = MessageBoxW(hwnd_, L"确定要退出本程序吗?", L"是否退出?", MB_OKCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) return;
+    // A policy may have come while the question was open (its reload runs in the box's own loop): the
+    // answer was given to a question that no longer holds, so it is asked again.
+    if (scheduler_.HeldByPolicy(ClocksNow())) {
+        OnClose();
+        return;
+    }
     Timer1.SetEnabled(false);
     RemoveTrayIcon();
     for (SettingsDialog* dialog : dialogs_) dialog->Destroy();
@@ -566,13 +577,70 @@ void Form1::CountdownChosen(CountdownChoice choice, const Request& shown) {
         done = scheduler_.Cancel(shown, clocks);
         break;
     }
-    if (done) SyncRecords(clocks);
     UpdateCountdown(clocks);
+    if (done) SubmitRecord();
     // Another request due in the same minute is announced at once; a refused one shows again.
     TickSoon();
 }
 
-bool Form1::SyncRecords(const Clocks& clocks) { return ts::SyncRecords(scheduler_, clocks); }
+std::uint32_t Form1::SubmitRecord() {
+    RecordTexts mine;
+    for (int a = 0; a < kPowerActions; ++a) mine[a] = RecordText(scheduler_.Record(kPowerActionsInOrder[a]), ReadKernelStartMs());
+    if (recordTold_ && mine == keptTexts_) return 0;
+    return keeper_.Submit(mine, keptTexts_);
+}
+
+void Form1::OnRecordNews() {
+    const RecordKeeper::News news = keeper_.Take();
+    const Clocks clocks = ClocksNow();
+    recordTold_ = true;
+    recordCurrent_ = news.current;
+    bool coveredElsewhere = false;
+    for (int a = 0; a < kPowerActions; ++a) {
+        if (!news.kept[a]) continue;
+        const PowerAction action = kPowerActionsInOrder[a];
+        keptTexts_[a] = *news.kept[a];
+        const ActionRecord kept = ParseKept(keptTexts_[a], clocks);
+        // Another copy cancelled or made the request this one is about to ask for, and wrote first.
+        if (waitingToAsk_ && waitingToAsk_->action == action && news.stale >= waitingTicket_ &&
+            (HasMinute(kept.cancelled, waitingToAsk_->minute) || HasMinute(kept.made, waitingToAsk_->minute))) {
+            coveredElsewhere = true;
+        }
+        scheduler_.Merge(action, kept, clocks);
+    }
+    const std::uint32_t ticket = SubmitRecord();
+    if (waitingToAsk_) {
+        const Request request = *waitingToAsk_;
+        if (coveredElsewhere) {
+            // Not asked for: the other copy's word stands, and its own countdown or request says so.
+            waitingToAsk_.reset();
+            scheduler_.NotAsked();
+        } else if (ticket == 0 || news.written >= waitingTicket_) {
+            waitingToAsk_.reset();
+            RequestPower(request);
+        } else if (news.failed >= waitingTicket_) {
+            // Its minute is not in the record: asked for, a Windows back inside the minute or another copy
+            // would make it again. It ends unasked, and the window says why.
+            waitingToAsk_.reset();
+            scheduler_.Ended(RequestOutcome::NotRecorded, clocks);
+        } else {
+            waitingTicket_ = ticket;  // written over by another copy meanwhile: merged, and submitted again
+        }
+    }
+    UpdateCountdown(clocks);
+    TickSoon();
+}
+
+void Form1::MakeRequest(const Request& request) {
+    const std::uint32_t ticket = SubmitRecord();
+    // An administrator's locked request waits for nothing the user or another account can hold.
+    if (!request.cancellable || ticket == 0) {
+        RequestPower(request);
+        return;
+    }
+    waitingToAsk_ = request;
+    waitingTicket_ = ticket;
+}
 
 void Form1::TickSoon() {
     tipMinute_ = -1;
@@ -641,27 +709,40 @@ void Form1::Timer1_Timer() {
         show(label2_, labels.time.View());
     }
 
-    // While a countdown runs, another copy of the user's (another session) may cancel or make its request:
-    // its word is read before this one decides.
+    // Until the keeper first read the record, nothing is decided: what another copy cancelled or made
+    // would be announced again for a moment.
+    if (!recordTold_ && GetTickCount64() - startTickMs_ < kFirstRecordWaitMs) {
+        AimTimer(clocks);
+        return;
+    }
+    // Another copy of the user's (another session) may cancel or make the request due: the keeper hears
+    // its word as it is written, and a user's request is not made while the record is not current.
     const RequestState state = scheduler_.State();
-    const bool recordRead = (state != RequestState::Shown && state != RequestState::SetAside) || SyncRecords(clocks);
-    const TickDecision decision = scheduler_.Tick(clocks, recordRead);
+    const TickDecision decision = scheduler_.Tick(clocks, recordCurrent_);
     // A wait for the end that ran out in this tick: the window and the tip say so now, not a minute later.
     if (state == RequestState::Requested && scheduler_.State() != RequestState::Requested) tipMinute_ = -1;
+    // The countdown first: its minute starts when it is seen, and nothing that can wait comes before it.
+    UpdateCountdown(clocks);
     // A request made is kept as made before Windows is asked for it: a Windows back inside the minute
     // does not make it again.
-    if (decision.recordChanged) SyncRecords(clocks);
+    if (decision.fire) {
+        MakeRequest(*decision.fire);
+    } else if (decision.recordChanged) {
+        SubmitRecord();
+    }
     // The balloon is a second sign; the countdown is the one that always shows. Without a
     // notification area the balloon does not show at all.
     if (decision.notice.Valid()) ShowTrayBalloon(kProductName, NoticeText(decision.notice));
-    UpdateCountdown(clocks);
-    if (decision.fire) RequestPower(*decision.fire);
     UpdateTip(clocks);
     RefreshListMarks(clocks.now);
     AimTimer(clocks);
 }
 
-void Form1::UpdateCountdown(const Clocks& clocks) { countdown_.Show(scheduler_.Countdown(clocks)); }
+void Form1::UpdateCountdown(const Clocks& clocks) {
+    const CountdownView view = scheduler_.Countdown(clocks);
+    // Read after the window is up: the minute of notice is one the user can see.
+    if (countdown_.Show(view) && view.request.Valid()) scheduler_.Seen(view.request.notice, ClocksNow());
+}
 
 void Form1::UpdateTip(const Clocks& clocks) {
     // What the tip names changes at most once a minute, unless something it depends on changed.
@@ -750,7 +831,9 @@ void Form1::RequestUnfinished(RequestOutcome outcome) {
 
 void Form1::ShowStatus(const Clocks& clocks) {
     const std::optional<Unfinished> unfinished = scheduler_.UnfinishedNow(clocks);
-    std::string text = unfinished ? UnfinishedText(unfinished->action, unfinished->notTaken, unfinished->hibernate) : std::string();
+    std::string text = unfinished ? UnfinishedText(unfinished->action, unfinished->notTaken, unfinished->hibernate,
+                                                   unfinished->notRecorded)
+                                  : std::string();
     if (text == unfinished_) return;
     unfinished_ = std::move(text);
     SetWindowTextW(status_, Widen(unfinished_).c_str());

@@ -16,6 +16,7 @@
 #include "schedule/schedule.h"
 #include "schedule/scheduler.h"
 #include "power/shutdown_win.h"
+#include "registry/record_keeper_win.h"
 #include "timer/timer_win.h"
 
 namespace ts {
@@ -73,9 +74,16 @@ private:
     bool ClockShowing() const;
     Clocks ClocksAt(const SYSTEMTIME& local) const;
     Clocks ClocksNow() const;
-    // The user's record of requests as every copy of the program keeps it, merged with this one's and
-    // written back; false where it could not be read.
-    bool SyncRecords(const Clocks& clocks);
+    // What this copy's record holds, handed to the keeper where it differs from what is kept; the
+    // ticket to wait for, or 0 where the record already says it.
+    std::uint32_t SubmitRecord();
+    // The keeper read or wrote the record: another copy's word merged, a request waiting to be written
+    // asked for.
+    void OnRecordNews();
+    // A request the scheduler made now: a user's is asked for once its minute is in the record, a
+    // locked one at once.
+    void MakeRequest(const Request& request);
+    // The countdown as the scheduler says; the moment it is visible and in front starts its minute.
     void UpdateCountdown(const Clocks& clocks);
     void UpdateTip(const Clocks& clocks);
     void AimTimer(const Clocks& clocks);
@@ -135,6 +143,14 @@ private:
     std::unique_ptr<clsShutdown> shutdown_;  // made when a schedule first fires
     // Every request's life, from its notice to its end: the window shows what it says.
     Scheduler scheduler_;
+    // The record's owner on a thread of its own; what it last said was kept, and whether that is current.
+    RecordKeeper keeper_;
+    RecordTexts keptTexts_;
+    bool recordCurrent_ = false;
+    bool recordTold_ = false;                 // the keeper's first news came
+    std::uint64_t startTickMs_ = 0;
+    std::optional<Request> waitingToAsk_;     // a user's request made, asked for once written
+    std::uint32_t waitingTicket_ = 0;
     std::string unfinished_;             // "关机未完成：…" as shown in the window and the tip
     CountdownWindow countdown_{instance_, *this};
     bool started_ = false;         // the start-up sequence is done: ticks may decide

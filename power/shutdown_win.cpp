@@ -61,6 +61,21 @@ std::wstring SystemErrorText(DWORD error) {
 
 }  // namespace
 
+namespace {
+
+// What `powercfg /h /type` set, as its HiberFileType value keeps it: 1 reduced, 2 full (winnt.h's
+// HIBERFILE_TYPE_*); none where it was never set, which is full. Only administrators can write the key;
+// a wrong 1 greys 休眠 and says why, a wrong 2 leaves the call to say it failed.
+bool ReducedHiberFile() {
+    DWORD type = 0;
+    DWORD size = sizeof type;
+    return RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Power", L"HiberFileType",
+                        RRF_RT_REG_DWORD, nullptr, &type, &size) == ERROR_SUCCESS &&
+           type == 1;
+}
+
+}  // namespace
+
 SleepAbilities ReadSleepAbilities(const PowerApi& api) {
     GetPwrCapabilitiesFn fn = api.getPwrCapabilities ? api.getPwrCapabilities
                                                      : PowrprofProc<GetPwrCapabilitiesFn>("GetPwrCapabilities");
@@ -73,6 +88,7 @@ SleepAbilities ReadSleepAbilities(const PowerApi& api) {
     a.hiberFile = caps.HiberFilePresent != FALSE;
     // AoAc, which these headers still call the last of spare2 (Hiberboot and WakeAlarmPresent before it).
     a.modernStandby = caps.spare2[2] != FALSE;
+    a.reducedHiberFile = ReducedHiberFile();
     return a;
 }
 

@@ -16,11 +16,12 @@ std::string NoShutdownPrivilegeText(const std::string& verb) {
            kGoesOn;
 }
 
-bool HibernationAvailable(const SleepAbilities& a) { return !a.known || (a.s4 && a.hiberFile); }
+bool HibernationAvailable(const SleepAbilities& a) { return !a.known || (a.s4 && a.hiberFile && !a.reducedHiberFile); }
 
 std::string HibernationUnavailableText(const SleepAbilities& a) {
     if (HibernationAvailable(a)) return std::string();
     if (!a.s4) return "这台电脑不支持休眠";
+    if (a.hiberFile && a.reducedHiberFile) return "这台电脑的休眠文件只够“快速启动”用";
     return "这台电脑关闭了休眠";
 }
 
@@ -28,6 +29,10 @@ std::string SuspendFailureText(bool hibernate, const SleepAbilities& a, std::uin
     const std::string verb = hibernate ? "休眠" : "睡眠";
     if (hibernate && !HibernationAvailable(a)) {
         if (!a.s4) return "这台电脑不支持休眠，所以没有休眠。请在“定时睡眠”的设置中改为睡眠。" + std::string(kGoesOn);
+        if (a.hiberFile && a.reducedHiberFile) {
+            return "这台电脑的休眠文件只够“快速启动”用，所以没有休眠。要使用休眠，请以管理员身份打开命令提示符，运行 "
+                   "powercfg /hibernate /type full；或者在“定时睡眠”的设置中改为睡眠。" + std::string(kGoesOn);
+        }
         return "这台电脑关闭了休眠，所以没有休眠。要使用休眠，请以管理员身份打开命令提示符，运行 powercfg /hibernate on；"
                "或者在“定时睡眠”的设置中改为睡眠。" + std::string(kGoesOn);
     }

@@ -15,6 +15,9 @@ struct SleepAbilities {
     bool s4 = false;            // hibernation supported by the hardware
     bool hiberFile = false;     // hibernation switched on (powercfg /hibernate on)
     bool modernStandby = false; // the machine sleeps in modern standby (S0 low power), without S3
+    // The hibernation file is the reduced kind (powercfg /h /type reduced): it serves Fast Startup only,
+    // and Windows hibernates no further. GetPwrCapabilities still says S4 and a file.
+    bool reducedHiberFile = false;
 };
 
 // Whether 休眠 can be asked for. Unknown counts as available: the call itself then says whether it was

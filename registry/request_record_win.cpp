@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "common/named_lock_win.h"
 #include "common/wide_win.h"
+#include "power/uptime_win.h"
+#include "registry/record_lock_win.h"
 #include "registry/reg_win.h"
 
 namespace ts {
@@ -72,32 +73,34 @@ bool WriteText(PowerAction action, const std::string& text) {
 
 ActionRecord RecordOf(const std::string& text, DWORD type, const Clocks& clocks) {
     if (type != REG_SZ || text.empty()) return ActionRecord{};
-    return ParseRecord(text, LocalMs(clocks), clocks.tickMs).value_or(ActionRecord{});
+    return ParseRecord(text, LocalMs(clocks), clocks.tickMs, ReadKernelStartMs()).value_or(ActionRecord{});
 }
 
 }  // namespace
 
 bool SyncRecords(Scheduler& scheduler, const Clocks& clocks) {
-    static const std::wstring lockName = L"TimedShutdown.Record." + UserSidText();
-    const NamedLock lock(lockName, kLockWaitMs);
-    if (!lock.Held()) return false;
-    bool complete = true;
-    for (PowerAction action : kPowerActionsInOrder) {
-        std::string text;
-        DWORD type = REG_NONE;
-        // What cannot be read is not written over: another copy's word may be in it.
-        if (!ReadText(action, text, type)) {
-            complete = false;
-            continue;
+    // Read, merge, write what the merge holds where nobody wrote since; again where somebody did.
+    RecordPass pass = PassRecords(nullptr, nullptr, kLockWaitMs);
+    for (int round = 0; round < 3 && pass.locked; ++round) {
+        RecordTexts base;
+        RecordTexts mine;
+        bool complete = true;
+        for (int a = 0; a < kPowerActions; ++a) {
+            const PowerAction action = kPowerActionsInOrder[a];
+            if (!pass.kept[a]) {
+                complete = false;
+                continue;
+            }
+            base[a] = *pass.kept[a];
+            scheduler.Merge(action, ParseKept(base[a], clocks), clocks);
+            mine[a] = RecordText(scheduler.Record(action), ReadKernelStartMs());
         }
-        const ActionRecord kept = RecordOf(text, type, clocks);
-        scheduler.Merge(action, kept, clocks);
-        const std::string now = RecordText(scheduler.Record(action));
-        if (type == REG_SZ && now == text) continue;
-        if (type != REG_SZ && now.empty() && text.empty() && type == REG_NONE) continue;
-        complete &= WriteText(action, now);
+        if (!complete) return false;
+        if (mine == base) return true;
+        pass = PassRecords(&mine, &base, kLockWaitMs);
+        if (pass.locked && !pass.stale) return !pass.writeFailed;
     }
-    return complete;
+    return false;
 }
 
 ActionRecord ReadRecord(PowerAction action, const Clocks& clocks) {
@@ -106,5 +109,40 @@ ActionRecord ReadRecord(PowerAction action, const Clocks& clocks) {
     if (!ReadText(action, text, type)) return ActionRecord{};
     return RecordOf(text, type, clocks);
 }
+
+RecordPass PassRecords(const RecordTexts* mine, const RecordTexts* base, DWORD lockWaitMs) {
+    RecordPass pass;
+    const FileLock lock = TakeRecordLock(lockWaitMs);
+    if (!lock.Held()) return pass;
+    pass.locked = true;
+    RecordTexts read;
+    std::array<bool, kPowerActions> foreign{};
+    for (int a = 0; a < kPowerActions; ++a) {
+        std::string text;
+        DWORD type = REG_NONE;
+        // What cannot be read is not written over: another copy's word may be in it.
+        if (!ReadText(kPowerActionsInOrder[a], text, type)) continue;
+        // A value of another type says nothing, and is written over.
+        foreign[a] = type != REG_SZ && type != REG_NONE;
+        read[a] = type == REG_SZ ? text : std::string();
+        pass.kept[a] = read[a];
+    }
+    if (!mine || !base) return pass;
+    for (int a = 0; a < kPowerActions; ++a) {
+        if (!pass.kept[a] || read[a] != (*base)[a]) pass.stale = true;
+    }
+    if (pass.stale) return pass;
+    for (int a = 0; a < kPowerActions; ++a) {
+        if ((*mine)[a] == read[a] && !foreign[a]) continue;
+        if (WriteText(kPowerActionsInOrder[a], (*mine)[a])) {
+            pass.kept[a] = (*mine)[a];
+        } else {
+            pass.writeFailed = true;
+        }
+    }
+    return pass;
+}
+
+ActionRecord ParseKept(const std::string& text, const Clocks& clocks) { return RecordOf(text, REG_SZ, clocks); }
 
 }  // namespace ts

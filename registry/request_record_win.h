@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "schedule/scheduler.h"
 
 namespace ts {
@@ -23,5 +27,23 @@ bool SyncRecords(Scheduler& scheduler, const Clocks& clocks);
 
 // The action's record as kept; empty where there is none or it does not read.
 ActionRecord ReadRecord(PowerAction action, const Clocks& clocks);
+
+// Every action's record text, in kPowerActionsInOrder.
+using RecordTexts = std::array<std::string, kPowerActions>;
+
+// One exchange with the record, under the user's lock: what every action's value holds, and where this
+// copy said what it holds (`mine`) after merging `base` (the texts it last had), `mine` is written in
+// place of each value still equal to `base`. A value another copy changed since is left alone: `stale`,
+// and the caller merges the new text and tries again, so neither copy's word is lost.
+struct RecordPass {
+    bool locked = false;                                     // the lock was had in time
+    std::array<std::optional<std::string>, kPowerActions> kept;  // none: that value would not read
+    bool stale = false;      // some value changed since `base`: nothing of it was written
+    bool writeFailed = false;
+};
+RecordPass PassRecords(const RecordTexts* mine, const RecordTexts* base, DWORD lockWaitMs);
+
+// The text of one action's record as this copy reads it now; empty for text the program did not write.
+ActionRecord ParseKept(const std::string& text, const Clocks& clocks);
 
 }  // namespace ts

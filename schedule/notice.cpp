@@ -40,6 +40,8 @@ std::string TimeLeftText(std::int64_t msLeft) {
     return "还有 " + Number(seconds / 60) + " 分 " + (rest < 10 ? "0" : "") + Number(rest) + " 秒";
 }
 
+std::string WaitingForRecordHint() { return "时间已到，但另一个程序占用着本程序的记录：它放开后才执行。"; }
+
 std::string CountdownHint(const Request& request) {
     if (!request.cancellable) return "此定时由管理员设置，不能取消。";
     return std::string("可以取消这一次，或者推迟 ") + Number(kPutOffMinutes) + " 分钟；设置不变，以后的定时照常执行。";
@@ -71,7 +73,8 @@ std::string TipText(const Request& next, const LocalDateTime& now, const std::st
     return std::string(kProductName) + "\n" + (unfinished.empty() ? "" : unfinished + "\n") + NextRequestText(next, now);
 }
 
-std::string UnfinishedText(PowerAction action, bool notTaken, bool hibernate) {
+std::string UnfinishedText(PowerAction action, bool notTaken, bool hibernate, bool notRecorded) {
+    if (notRecorded) return std::string(ts::Verb(action, hibernate)) + "未完成：无法在注册表中记下这一次";
     return std::string(ts::Verb(action, hibernate)) +
            (notTaken ? "未完成：Windows 没有接受请求" : "未完成：被其他程序或用户取消");
 }

@@ -22,6 +22,8 @@ std::string NoticeText(const Request& request);
 std::string CountdownHeadline(const Request& request);
 std::string TimeLeftText(std::int64_t msLeft);
 std::string CountdownHint(const Request& request);
+// Said instead of the hint while a user's request that is due waits for the record's lock.
+std::string WaitingForRecordHint();
 // Its three answers: cancel this one, put it off, go ahead ("照常关机" / "照常重启").
 std::string CancelChoiceText();
 std::string PutOffChoiceText();
@@ -36,6 +38,6 @@ std::string TipText(const Request& next, const LocalDateTime& now, const std::st
 // A request that did not complete: "关机未完成：被其他程序或用户取消" when the session's end was refused
 // after Windows took the request, "关机未完成：Windows 没有接受请求" when it did not take it (a sleep
 // that failed or was refused, too).
-std::string UnfinishedText(PowerAction action, bool notTaken, bool hibernate = false);
+std::string UnfinishedText(PowerAction action, bool notTaken, bool hibernate = false, bool notRecorded = false);
 
 }  // namespace ts

@@ -96,8 +96,15 @@ std::int64_t LookAheadEnd(const LocalDateTime& now) {
     return (DayNumber(year, now.month, day) + 1) * kMinutesPerDay + now.hour * 60 + now.minute;
 }
 
+// A locked sleep hibernates only where the administrator said so.
+bool HibernatesAs(const ActionSchedules& schedules, bool cancellable) {
+    return schedules.set.Hibernate && (cancellable || schedules.modeByPolicy);
+}
+
+// A value of another kernel start, or of one that cannot be told, covers nothing: its request is
+// announced a minute ahead again, never skipped unseen.
 bool OfThisStart(const BootSkip& skip, const RunningTime& running) {
-    return SameStartOfSystem(skip.switchedOnTickMs, running.switchedOnTickMs);
+    return SameStartOfSystem(skip.start, running.start);
 }
 
 bool SameBoot(const std::vector<BootSkip>& skips, std::int32_t bootMinutes, const RunningTime& running) {
@@ -181,24 +188,41 @@ bool Scheduler::UsesZone() const {
 
 namespace {
 
-// Whether the user's word or an earlier request covers `kinds` at `minute`: a request made already
-// always; a cancel or a put-off only where no administrator forbids it, whatever the record says.
-bool Covered(const ActionRecord& record, unsigned locked, std::int64_t minute, unsigned kinds) {
-    return HasMinute(record.made, minute) || ((kinds & locked) == 0 && HasMinute(record.cancelled, minute));
-}
-
 // A put-off of a request an administrator now forbids cancelling covers nothing: the request comes back
 // as its schedules make it.
 bool HeldLocked(const HeldRequest& h, unsigned locked) { return (h.origin.kinds & locked) != 0; }
 
-// Whether a minutes-after-start value still makes a request in this start of the system: not made yet,
-// and not cancelled where the user may cancel it.
-bool BootOpen(const ActionRecord& record, unsigned locked, std::int32_t bootMinutes, const RunningTime& running) {
-    return !SameBoot(record.madeBoots, bootMinutes, running) &&
-           ((locked & kBootBit) || !SameBoot(record.cancelledBoots, bootMinutes, running));
+}  // namespace
+
+bool Scheduler::MadeTrusted(const ActionState& s, std::int64_t minute, const Clocks& c) const {
+    if (std::find(s.madeHere.begin(), s.madeHere.end(), minute) != s.madeHere.end()) return true;
+    if (!HasMinute(s.record.made, minute)) return false;
+    // A restart's own minute, made by the copy before Windows started again: the kernel started within
+    // two minutes after it. Anyone running as the user can write such an entry too, so it is trusted only
+    // there, where at worst it silences a locked minute that Windows was restarting through.
+    const std::int64_t startedMinute = MinuteOf(NowMs(c) - static_cast<std::int64_t>(c.tickMs));
+    return minute <= startedMinute && minute >= startedMinute - 2;
 }
 
-}  // namespace
+// Whether the user's word or an earlier request covers `kinds` at `minute`. For kinds an administrator
+// locked the record is input anyone running as the user can write: a cancel never covers them and a
+// made minute only where this program can tell it made it (MadeTrusted). Fails toward announcing.
+bool Scheduler::Covers(const ActionState& s, std::int64_t minute, unsigned kinds, const Clocks& c) const {
+    const unsigned locked = s.schedules.lockedKinds;
+    if ((kinds & locked) == 0) return HasMinute(s.record.made, minute) || HasMinute(s.record.cancelled, minute);
+    return MadeTrusted(s, minute, c);
+}
+
+// Whether a minutes-after-start value still makes a request in this start of the system: not made yet,
+// and not cancelled where the user may cancel it. A locked value counts only this copy's own request.
+bool Scheduler::BootOpenFor(const ActionState& s, std::int32_t bootMinutes, const Clocks& c) const {
+    if (!c.running) return false;
+    if (s.schedules.lockedKinds & kBootBit) {
+        return std::find(s.bootsMadeHere.begin(), s.bootsMadeHere.end(), bootMinutes) == s.bootsMadeHere.end();
+    }
+    return !SameBoot(s.record.madeBoots, bootMinutes, *c.running) &&
+           !SameBoot(s.record.cancelledBoots, bootMinutes, *c.running);
+}
 
 Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks& c) const {
     const std::int64_t current = MinuteIndex(c.now);
@@ -206,7 +230,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     const std::int64_t today = FloorDiv(current, kMinutesPerDay);
     const SchedulesInForce& f = s.inForce;
     const unsigned locked = s.schedules.lockedKinds;
-    auto covered = [&s, locked](std::int64_t m, unsigned kinds) { return Covered(s.record, locked, m, kinds); };
+    auto covered = [this, &s, &c](std::int64_t m, unsigned kinds) { return Covers(s, m, kinds, c); };
     Earliest e;
     // The first minute from `first`, stepping by `step`, that nothing covers.
     auto firstFree = [&](std::int64_t m, std::int64_t step, ScheduleKind kind) {
@@ -264,7 +288,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
         }
     }
     // Stepped over by the clock: due at once, in its own minute's name, until it is made.
-    if (s.steppedOver && !HasMinute(s.record.made, *s.steppedOver)) {
+    if (s.steppedOver && !MadeTrusted(s, *s.steppedOver, c)) {
         unsigned kinds = 0;
         for (ScheduleKind kind : kClockKinds) {
             if ((locked & KindBit(kind)) && KindMakes(f, kind, *s.steppedOver)) kinds |= KindBit(kind);
@@ -293,7 +317,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     r.minute = e.minute;
     r.kinds = e.kinds;
     r.heldMinute = e.heldMinute;
-    if (f.boot && c.running && BootOpen(s.record, locked, f.bootMinutes, *c.running)) {
+    if (f.boot && c.running && BootOpenFor(s, f.bootMinutes, c)) {
         // Made in the minute the value is reached, or now when it has been; in a covered minute, at the next.
         const std::int64_t dueMs = static_cast<std::int64_t>(f.bootMinutes) * kMinuteMs -
                                    static_cast<std::int64_t>(c.running->ms);
@@ -312,7 +336,7 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
     if (r.kinds == 0) return Request{};
     r.atMinute = r.minute;
     r.cancellable = Cancellable(s, r);
-    r.hibernate = s.schedules.set.Hibernate;
+    r.hibernate = HibernatesAs(s.schedules, r.cancellable);
     return r;
 }
 
@@ -366,25 +390,27 @@ unsigned Scheduler::KindsMaking(const ActionState& s, const Request& r, const Cl
     const unsigned locked = s.schedules.lockedKinds;
     unsigned kinds = 0;
     for (ScheduleKind kind : kClockKinds) {
-        if (KindMakes(s.inForce, kind, r.minute) && !Covered(s.record, locked, r.minute, KindBit(kind))) {
+        if (KindMakes(s.inForce, kind, r.minute) && !Covers(s, r.minute, KindBit(kind), c)) {
             kinds |= KindBit(kind);
         }
     }
     if (r.kinds & kHeldBit) {
         const HeldRequest* h = HeldNamed(s.record, r.heldMinute);
-        if (h && !Covered(s.record, locked, r.minute, HeldLocked(*h, locked) ? h->origin.kinds : kHeldBit)) {
+        if (h && !Covers(s, r.minute, HeldLocked(*h, locked) ? h->origin.kinds : kHeldBit, c)) {
             kinds |= kHeldBit;
         }
     }
     // The value that was announced, while it is the schedule's and nothing covers it.
     if ((r.kinds & kBootBit) && c.running && s.inForce.boot && s.inForce.bootMinutes == r.bootMinutes &&
-        BootOpen(s.record, locked, r.bootMinutes, *c.running)) {
+        BootOpenFor(s, r.bootMinutes, c)) {
         kinds |= kBootBit;
     }
     return kinds;
 }
 
 std::int64_t Scheduler::AwakeSinceNotice(const Clocks& c) const {
+    // Not seen yet: its minute has not started.
+    if (!announced_.seen) return 0;
     return std::max<std::int64_t>(Awake(c) - static_cast<std::int64_t>(announced_.awakeMs), 0);
 }
 
@@ -411,6 +437,7 @@ CountdownView Scheduler::Countdown(const Clocks& c) const {
     view.show = state_ == RequestState::Shown;
     view.request = announced_.request;
     view.msLeft = MsUntilMade(c);
+    view.waitingForRecord = heldForRecord_ && view.msLeft <= 0;
     return view;
 }
 
@@ -454,8 +481,12 @@ void Scheduler::Made(ActionState& s, const Request& r, const Clocks& c) {
     // Not again in its minute, nor its value in this start of the system, by this run or any other of
     // the user's, even where Windows refuses it.
     Keep(s.record.made, r.minute, c.tickMs);
+    s.madeHere.push_back(r.minute);
     if (s.steppedOver == r.minute) s.steppedOver.reset();
-    if ((r.kinds & kBootBit) && c.running) s.record.madeBoots.push_back(BootSkip{r.bootMinutes, c.running->switchedOnTickMs});
+    if ((r.kinds & kBootBit) && c.running) {
+        s.record.madeBoots.push_back(BootSkip{r.bootMinutes, c.running->start});
+        s.bootsMadeHere.push_back(r.bootMinutes);
+    }
     if (r.kinds & kHeldBit) EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.heldMinute; });
 }
 
@@ -466,7 +497,7 @@ void Scheduler::Announce(const Clocks& c, TickDecision& d) {
     next.atMinute = MinuteOf(NowMs(c) + std::max(*due, kNoticeMs));
     if (++notices_ == 0) ++notices_;
     next.notice = notices_;
-    announced_ = Announcement{next, c.tickMs, static_cast<std::uint64_t>(Awake(c))};
+    announced_ = Announcement{next, c.tickMs, static_cast<std::uint64_t>(Awake(c)), false};
     state_ = RequestState::Shown;
     d.notice = next;
 }
@@ -486,7 +517,7 @@ void Scheduler::NoteStepForward(const Clocks& c) {
     for (ActionState& s : actions_) {
         const unsigned locked = s.schedules.lockedKinds & kClockBits;
         // One made meanwhile, or no longer locked (a policy refresh): the next step may find another.
-        if (s.steppedOver && (HasMinute(s.record.made, *s.steppedOver) || !locked)) s.steppedOver.reset();
+        if (s.steppedOver && (MadeTrusted(s, *s.steppedOver, c) || !locked)) s.steppedOver.reset();
         if (!locked || s.steppedOver) continue;
         // An administrator's schedule that may not be cancelled is not dodged by moving the clock: the
         // first of its minutes gone over is due at once.
@@ -499,7 +530,7 @@ void Scheduler::NoteStepForward(const Clocks& c) {
                                         : kind == ScheduleKind::Weekly ? f.weeklyTime
                                                                        : f.monthlyTime;
                 const std::int64_t m = day * kMinutesPerDay + MinuteOfDay(time);
-                if (m < from || m >= to || !KindMakes(f, kind, m) || HasMinute(s.record.made, m)) continue;
+                if (m < from || m >= to || !KindMakes(f, kind, m) || MadeTrusted(s, m, c)) continue;
                 s.steppedOver = s.steppedOver ? std::min(*s.steppedOver, m) : m;
             }
         }
@@ -528,11 +559,16 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
         } else {
             r.kinds = now.kinds;
             r.cancellable = Cancellable(s, r);
-            r.hibernate = s.schedules.set.Hibernate;
+            r.hibernate = HibernatesAs(s.schedules, r.cancellable);
             const std::int64_t left = std::max(*due, kNoticeMs - AwakeSinceNotice(c));
+            heldForRecord_ = false;
             if (left <= 0) {
-                // Another copy may have cancelled or made it: not made until its record is read.
-                if (!recordRead) return d;
+                // Another copy may have cancelled or made it: a user's request is not made until the record
+                // is read. A locked one is made all the same; no word in the record covers it anyway.
+                if (!recordRead && r.cancellable) {
+                    heldForRecord_ = true;
+                    return d;
+                }
                 Made(s, r, c);
                 d.recordChanged = true;
                 d.fire = r;
@@ -574,7 +610,7 @@ void Scheduler::Skip(ActionState& s, const Request& r, const Clocks& c) {
     Keep(s.record.cancelled, r.minute, c.tickMs);
     if (r.kinds & kHeldBit) EraseIf(s.record.held, [&r](const HeldRequest& h) { return h.minute == r.heldMinute; });
     if ((r.kinds & kBootBit) && c.running) {
-        const BootSkip boot{r.bootMinutes, c.running->switchedOnTickMs};
+        const BootSkip boot{r.bootMinutes, c.running->start};
         if (std::find(s.record.cancelledBoots.begin(), s.record.cancelledBoots.end(), boot) == s.record.cancelledBoots.end()) {
             s.record.cancelledBoots.push_back(boot);
         }
@@ -602,7 +638,7 @@ bool Scheduler::PutOff(const Request& shown, const Clocks& c) {
     if (r.kinds & kAllKindBits) {
         held.origin.minute = r.minute;
         held.origin.kinds = r.kinds & kAllKindBits;
-        if ((r.kinds & kBootBit) && c.running) held.origin.boot = BootSkip{r.bootMinutes, c.running->switchedOnTickMs};
+        if ((r.kinds & kBootBit) && c.running) held.origin.boot = BootSkip{r.bootMinutes, c.running->start};
     } else if (const HeldRequest* from = HeldNamed(s.record, r.heldMinute)) {
         held.origin = from->origin;
     }
@@ -611,6 +647,13 @@ bool Scheduler::PutOff(const Request& shown, const Clocks& c) {
     Skip(s, r, c);
     if (!HeldNamed(s.record, held.minute)) s.record.held.push_back(held);
     return true;
+}
+
+void Scheduler::Seen(std::uint32_t notice, const Clocks& c) {
+    if (announced_.seen || !announced_.request.Valid() || announced_.request.notice != notice) return;
+    announced_.tickMs = c.tickMs;
+    announced_.awakeMs = static_cast<std::uint64_t>(Awake(c));
+    announced_.seen = true;
 }
 
 void Scheduler::SetAside(const Request& shown) {
@@ -630,13 +673,18 @@ void Scheduler::Woke() {
 void Scheduler::Ended(RequestOutcome outcome, const Clocks& c) {
     if (state_ != RequestState::Requested) return;
     state_ = RequestState::Quiet;
-    unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed, requestedHibernate_};
+    unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed,
+                             outcome == RequestOutcome::NotRecorded, requestedHibernate_};
     unfinishedUntilTickMs_ = c.tickMs + kUnfinishedShownMs;
 }
 
 void Scheduler::Slept() {
     if (state_ != RequestState::Requested || requestedAction_ != PowerAction::Sleep) return;
     state_ = RequestState::Quiet;
+}
+
+void Scheduler::NotAsked() {
+    if (state_ == RequestState::Requested) state_ = RequestState::Quiet;
 }
 
 std::int64_t Scheduler::RequestedWaitMs(const Clocks& c) const {

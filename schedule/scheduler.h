@@ -7,15 +7,18 @@
 // value is reached; a cancel covers that value for this start of the system.
 //
 // Nothing powers off unannounced, and nothing without a minute in which the user could see it coming:
-// a request is made only once its countdown has been up for a whole minute of time awake, counted by
-// ticks that came every second. One request is announced at a time, the one made first; the next is
+// a request is made only once its countdown has been up for a whole minute of time awake, counted from
+// the moment the window said it was visible and in front (Seen), by ticks that came every second. One request is announced at a time, the one made first; the next is
 // announced once it is made, cancelled, put off or withdrawn. Every reading that is missing, stale or a
 // little off delays a request, never brings it forward.
 //
 // States of the request in hand, and what moves it (every other pair leaves it as it is):
 //
 //   from          event                                                  to          and
-//   Quiet         tick: a request is due within a minute                 Shown       notice n+1
+//   Quiet         tick: a request is due within a minute                 Shown       notice n+1, not
+//                                                                                    yet seen: its
+//                                                                                    minute stands
+//   Shown         the countdown is visible and in front (Seen n)        Shown       its minute starts
 //   Shown         照常 for notice n                                      SetAside
 //   SetAside      a click on the icon or the notice                      Shown       brought in front
 //   Shown/Aside   取消本次 for notice n, where an administrator allows     Quiet       cancel kept
@@ -25,7 +28,13 @@
 //                 back over it, the computer slept, or no tick came                  tick, a new notice
 //                 for more than a few seconds                                        with a whole minute
 //   Shown/Aside   the computer woke                                      Quiet       withdrawn
-//   Shown/Aside   tick: due, and up a whole minute of ticks              Requested   made, kept as made
+//   Shown/Aside   tick: due, and up a whole minute of ticks since seen,  Requested   made, kept as made
+//                 and the other copies' record read (a locked one need
+//                 not wait for it)
+//   Requested     its made minute could not be written (not locked):     Quiet       not asked for;
+//                 Windows was not asked yet                                          "未完成" for an hour
+//   Requested     another copy's cancel or request of it was written     Quiet       not asked for
+//                 first, and Windows was not asked yet
 //   Requested     Windows did not take it                                Quiet       "未完成" for an hour
 //   Requested     the session's end was refused, or a minute went by     Quiet       "未完成" for an hour
 //   Requested     the session ends                                       (the program ends with it)
@@ -73,6 +82,9 @@ constexpr std::int64_t kUnfinishedShownMs = 3600000;
 struct ActionSchedules {
     ScheduleSet set;
     unsigned lockedKinds = 0;  // KindBit of each
+    // Sleep: 睡眠方式 is the administrator's. Without it a locked sleep sleeps: the user's file may say
+    // 休眠 where Windows cannot hibernate, and would then refuse the administrator's request.
+    bool modeByPolicy = false;
 };
 
 struct Request {
@@ -98,7 +110,10 @@ enum class RequestState {
 };
 
 struct TickDecision {
-    std::optional<Request> fire;   // made now: ask Windows for it
+    // Made now: ask Windows for it. A user's request is asked for only once its made minute is in the
+    // record (otherwise a Windows back inside the minute, or another copy, makes it again); where that
+    // cannot be written, Ended(NotRecorded) ends it unasked. A locked one is asked for at once.
+    std::optional<Request> fire;
     Request notice;                // valid: announced now
     bool recordChanged = false;    // what the record holds changed: write it again
 };
@@ -108,17 +123,21 @@ struct CountdownView {
     bool show = false;  // up and in front; false: closed, or set aside
     Request request;    // the request announced (valid while one is, shown or set aside)
     std::int64_t msLeft = 0;
+    // Due, and held because the other copies' record cannot be read (its lock is held): the window says why.
+    bool waitingForRecord = false;
 };
 
 enum class RequestOutcome {
     Failed,   // Windows did not take the request
     Refused,  // Windows took it, and the session's end was refused
+    NotRecorded,  // its made minute could not be written, so Windows was not asked
 };
 
 // A request that did not complete, said in the window and the tip for an hour.
 struct Unfinished {
     PowerAction action = PowerAction::Shutdown;
     bool notTaken = false;
+    bool notRecorded = false;
     bool hibernate = false;
 };
 
@@ -154,6 +173,9 @@ public:
     // Put off: cancelled, and one request of the same action held ten real minutes after the minute it
     // would have been made in.
     bool PutOff(const Request& shown, const Clocks& clocks);
+    // The countdown of notice `notice` is visible and in front: its minute starts now. Until then it
+    // stands at a whole minute, so a window shown late (the balloon, a busy machine) costs no notice.
+    void Seen(std::uint32_t notice, const Clocks& clocks);
     // 照常: the announcement `shown` goes ahead out of sight. A later announcement shows again.
     void SetAside(const Request& shown);
     // A click on the icon or the notice: a countdown set aside shows again.
@@ -164,6 +186,8 @@ public:
     void Ended(RequestOutcome outcome, const Clocks& clocks);
     // The sleep made last was done: Windows' call returned after the wake. The program goes on.
     void Slept();
+    // The request made last was not asked for: another copy's cancel or request of it was written first.
+    void NotAsked();
     // A request that did not complete within the last hour and since no other request was made.
     std::optional<Unfinished> UnfinishedNow(const Clocks& clocks) const;
 
@@ -195,11 +219,16 @@ private:
         // The first minute of a schedule an administrator forbids cancelling that the wall clock was
         // stepped forward over (a clock or time-zone change): due at once until it is made.
         std::optional<std::int64_t> steppedOver;
+        // The minutes this copy made. Anyone who runs as the user can write the record, so for a kind
+        // an administrator locked only these (and a restart's own minute, see MadeTrusted) count as made.
+        std::vector<std::int64_t> madeHere;
+        std::vector<std::int32_t> bootsMadeHere;
     };
     struct Announcement {
         Request request;
-        std::uint64_t tickMs = 0;
+        std::uint64_t tickMs = 0;   // when announced, then when seen
         std::uint64_t awakeMs = 0;
+        bool seen = false;
     };
     ActionState& state(PowerAction a) { return actions_[static_cast<int>(a)]; }
     const ActionState& state(PowerAction a) const { return actions_[static_cast<int>(a)]; }
@@ -210,6 +239,9 @@ private:
     // The kinds that make `request` now, what covers it left out.
     unsigned KindsMaking(const ActionState& s, const Request& request, const Clocks& clocks) const;
     bool Cancellable(const ActionState& s, const Request& request) const;
+    bool Covers(const ActionState& s, std::int64_t minute, unsigned kinds, const Clocks& clocks) const;
+    bool MadeTrusted(const ActionState& s, std::int64_t minute, const Clocks& clocks) const;
+    bool BootOpenFor(const ActionState& s, std::int32_t bootMinutes, const Clocks& clocks) const;
     std::int64_t AwakeSinceNotice(const Clocks& clocks) const;
     bool Withdraw(const Clocks& clocks, std::int64_t dueMs, std::optional<std::uint64_t> lastTickMs) const;
     bool LetGo(const Clocks& clocks);
@@ -224,6 +256,7 @@ private:
     RequestState state_ = RequestState::Quiet;
     Announcement announced_;
     std::uint32_t notices_ = 0;                // announcements so far: the number of the next
+    bool heldForRecord_ = false;               // the request due is held until the record reads
     std::optional<std::uint64_t> lastTickMs_;  // the tick count of the last tick
     std::optional<std::int64_t> lastWallMs_;   // the wall clock of the last tick, as NowMs
     std::uint64_t requestedTickMs_ = 0;        // when the request in hand was made

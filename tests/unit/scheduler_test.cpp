@@ -43,15 +43,28 @@ std::int64_t Hm(std::int64_t minute) {
     return t.hour * 100 + t.minute;
 }
 
+// A tick as the window runs it: a countdown announced is shown at once, and seen from that moment.
+TickDecision TickSeen(Scheduler& s, const Clocks& c, bool recordRead = true) {
+    const TickDecision d = s.Tick(c, recordRead);
+    if (s.Announced().Valid()) s.Seen(s.Announced().notice, c);
+    return d;
+}
+
+// The kernel start of the computer in these tests (UTC milliseconds since 1601, May 2024).
+constexpr std::int64_t kKernel = 13360000000000;
+
 // One moment of a computer awake since it was switched on at tick count `switchedOn`.
 Clocks Moment(const LocalDateTime& now, std::uint64_t runningMs, std::uint64_t switchedOn = 0) {
     Clocks c;
     c.now = now;
     c.tickMs = switchedOn + runningMs;
     c.awakeMs = c.tickMs;
-    c.running = RunningTime{runningMs, switchedOn};
+    c.running = RunningTime{runningMs, {kKernel, switchedOn}};
     return c;
 }
+
+// The kernel start a run of the program reads at `c`: every run reads it, schedules or not.
+std::optional<std::int64_t> KernelOf(const Clocks& c) { return c.running ? c.running->start.kernelStartMs : kKernel; }
 
 // The test number a request would have had in the ten tests: 1-5 shutdown (one-off .. after start),
 // 6-10 restart; the first kind behind it; 0 for none or a put-off one alone.
@@ -80,9 +93,9 @@ std::int64_t LocalMs(const Clocks& c) { return (MinuteIndex(c.now) * 60 + c.now.
 
 // The record as another run of the program reads it back: through its text.
 ActionRecord ReadBack(const ActionRecord& record, const Clocks& c) {
-    const std::string text = RecordText(record);
+    const std::string text = RecordText(record, KernelOf(c));
     if (text.empty()) return ActionRecord{};
-    const std::optional<ActionRecord> kept = ParseRecord(text, LocalMs(c), c.tickMs);
+    const std::optional<ActionRecord> kept = ParseRecord(text, LocalMs(c), c.tickMs, KernelOf(c));
     EXPECT_TRUE(kept.has_value()) << text;
     return kept.value_or(ActionRecord{});
 }
@@ -108,7 +121,7 @@ struct ProgramRun {
     bool refuseAtOnce = true;
 
     TickDecision Tick() {
-        const TickDecision d = scheduler.Tick(clocks);
+        const TickDecision d = TickSeen(scheduler, clocks);
         if (d.fire) fired.push_back({*d.fire, SecondOf(clocks.now)});
         if (d.fire && refuseAtOnce) scheduler.Ended(RequestOutcome::Refused, clocks);
         if (d.notice.Valid()) notices.push_back({d.notice, SecondOf(clocks.now)});
@@ -132,7 +145,25 @@ struct ProgramRun {
     void Sleep(std::uint64_t ms) {
         clocks.now = Later(clocks.now, static_cast<std::int64_t>(ms / 1000));
         clocks.tickMs += ms;
-        clocks.running = RunningTime{0, clocks.tickMs};
+        clocks.running = RunningTime{0, {KernelOf(clocks), clocks.tickMs}};
+    }
+    // Windows ended (shut down or restarted) and started cold `offMs` later, a new kernel that has run
+    // for `upMs`; the program starts again with these schedules and reads the record its last run wrote.
+    void ColdStart(std::uint64_t offMs, std::uint64_t upMs, const ScheduleSet& shutdown, const ScheduleSet& restart) {
+        const std::string texts[] = {RecordText(scheduler.Record(S), KernelOf(clocks)),
+                                     RecordText(scheduler.Record(R), KernelOf(clocks))};
+        const std::int64_t kernel = *KernelOf(clocks) + static_cast<std::int64_t>(clocks.tickMs + offMs);
+        clocks.now = Later(clocks.now, static_cast<std::int64_t>((offMs + upMs) / 1000));
+        clocks.tickMs = upMs;
+        clocks.awakeMs = upMs;
+        clocks.running = RunningTime{upMs, {kernel, 0}};
+        Scheduler fresh = With(shutdown, restart);
+        for (PowerAction a : {S, R}) {
+            const std::string& text = texts[a == S ? 0 : 1];
+            if (text.empty()) continue;
+            fresh.Merge(a, ParseRecord(text, LocalMs(clocks), clocks.tickMs, kernel).value(), clocks);
+        }
+        scheduler = fresh;
     }
     // The program quit and started again: a new scheduler with these schedules, knowing only what the
     // record kept, as read back from its text.
@@ -242,7 +273,7 @@ TEST(SchedulerNotice, WhatATickAnnounces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scheduler s = With(c.shutdown, c.restart);
-        const TickDecision d = s.Tick(Moment(c.now, c.uptimeMs));
+        const TickDecision d = TickSeen(s, Moment(c.now, c.uptimeMs));
         EXPECT_FALSE(d.fire);
         EXPECT_EQ(TestOf(d.notice), c.test);
         if (c.test == 0) continue;
@@ -275,7 +306,7 @@ TEST(SchedulerNotice, OneNoticePerRequest) {
         int seen = 0;
         for (int second = 0; second < 60; ++second) {
             for (int repeat = 0; repeat < (second % 7 == 0 ? 2 : 1); ++repeat) {
-                const TickDecision d = s.Tick(clocks);
+                const TickDecision d = TickSeen(s, clocks);
                 ASSERT_FALSE(d.fire) << "at second " << second;
                 if (d.notice.Valid()) {
                     EXPECT_EQ(second, 0) << "announced late";
@@ -287,7 +318,7 @@ TEST(SchedulerNotice, OneNoticePerRequest) {
             clocks = Moment(Later(clocks.now, 1), clocks.running->ms + 1000);
         }
         EXPECT_EQ(seen, 1);
-        const TickDecision atMinute = s.Tick(clocks);
+        const TickDecision atMinute = TickSeen(s, clocks);
         ASSERT_TRUE(atMinute.fire);
         EXPECT_EQ(atMinute.fire->action, c.action);
         EXPECT_FALSE(atMinute.notice.Valid());
@@ -568,7 +599,7 @@ TEST(SchedulerLife, Transitions) {
             case Step::Seconds:
                 for (std::int64_t i = 0; i < a.n; ++i) {
                     run.Pass(1000);
-                    const TickDecision d = run.scheduler.Tick(run.clocks, !unread);
+                    const TickDecision d = TickSeen(run.scheduler, run.clocks, !unread);
                     unread = false;
                     if (d.fire) run.fired.push_back({*d.fire, SecondOf(run.clocks.now)});
                     if (d.notice.Valid()) run.notices.push_back({d.notice, SecondOf(run.clocks.now)});
@@ -788,6 +819,57 @@ TEST(SchedulerCancel, MinutesAfterStart) {
         } else {
             EXPECT_EQ(run.fired[0].second, SecondOf(start) + c.firesAfterSeconds + c.clockStepSeconds);
         }
+    }
+}
+
+// A minutes-after-start value made or cancelled before Windows shut down or restarted: the new kernel
+// was switched on at tick count 0 too, and its count passes the old one's, yet the value is a new
+// request there, announced a minute ahead. Within one kernel the word still holds.
+TEST(SchedulerCancel, MinutesAfterStartAfterAColdStart) {
+    const LocalDateTime start = At(2024, 5, 22, 9, 0, 0);
+    struct Case {
+        const char* name;
+        bool cancelled;          // else made (and refused)
+        std::int64_t offMs;      // Windows off this long; -1: the program started again in the same start
+        bool announcedAgain;
+    };
+    const Case cases[] = {
+        {"cancelled, the program started again", true, -1, false},
+        {"cancelled, a cold start the next morning", true, 14 * static_cast<std::int64_t>(kHour), true},
+        {"cancelled, a restart inside a minute", true, 20000, true},
+        {"made, the program started again", false, -1, false},
+        {"made, a cold start the next morning", false, 14 * static_cast<std::int64_t>(kHour), true},
+        {"made, a restart inside a minute", false, 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Due at 09:00:30, 30 minutes after a cold start.
+        ProgramRun run{With(Boot(30), kOff), Moment(start, 29 * kMinute + 30000)};
+        const TickDecision d = run.Tick();
+        ASSERT_EQ(TestOf(d.notice), 5);
+        if (c.cancelled) {
+            ASSERT_TRUE(run.scheduler.Cancel(d.notice, run.clocks));
+        }
+        run.Seconds(65);
+        ASSERT_EQ(run.fired.size(), c.cancelled ? 0u : 1u);
+        // Back at 29 minutes 30 s of running, past the old start's count at its word.
+        if (c.offMs < 0) {
+            run.StartAgain(Boot(30), kOff);
+        } else {
+            run.ColdStart(static_cast<std::uint64_t>(c.offMs), 29 * kMinute + 30000, Boot(30), kOff);
+        }
+        run.fired.clear();
+        run.notices.clear();
+        run.stopAtFirst = true;
+        run.Seconds(120);
+        if (!c.announcedAgain) {
+            EXPECT_TRUE(run.notices.empty());
+            EXPECT_TRUE(run.fired.empty());
+            continue;
+        }
+        ASSERT_EQ(run.fired.size(), 1u);
+        EXPECT_EQ(TestOf(run.fired[0].request), 5);
+        EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
     }
 }
 
@@ -1044,7 +1126,7 @@ TEST(SchedulerPolicy, NoCancelWhereAnAdministratorForbidsIt) {
         ActionRecord written;
         if (c.how == 0) written.cancelled = {Kept(minute, run.clocks.tickMs)};
         if (c.how == 3) written.held = {{minute, Stamp{60000, run.clocks.tickMs}, {minute - 10, kDailyBit, {}}}};
-        if (c.how == 5) written.cancelledBoots = {BootSkip{61, 0}};
+        if (c.how == 5) written.cancelledBoots = {BootSkip{61, {kKernel, 0}}};
         run.scheduler.Merge(S, written, run.clocks);
         const Request shown = run.Tick().notice;
         ASSERT_TRUE(shown.Valid()) << "no notice";
@@ -1144,45 +1226,103 @@ TEST(SchedulerPolicy, HeldWhileALockedRequestIsToCome) {
 }
 
 // The record as it comes back from the registry: the program's own text reads back whole, and the
-// earlier version's form with its entries timed from now; anything else, or a number out of range, says
+// earlier versions' forms with what they can still say; anything else, or a number out of range, says
 // nothing rather than something.
 TEST(SchedulerRecord, Texts) {
     ActionRecord full;
     full.cancelled = {{29876543, Stamp{90000000, 5000}}, {29876553, Stamp{-1, 5000}}};
     full.made = {{29876544, Stamp{90000000, 6000}}};
-    full.cancelledBoots = {BootSkip{480, 123456}};
-    full.madeBoots = {BootSkip{240, 123456}};
+    full.cancelledBoots = {BootSkip{480, {kKernel, 123456}}};
+    full.madeBoots = {BootSkip{240, {kKernel, 123456}}};
     full.held = {{29876563, Stamp{600000, 5000}, {29876553, kDailyBit | kWeeklyBit, {}}},
-                 {29876573, Stamp{-30000, 7000}, {29876563, kBootBit, {480, 123456}}}};
-    const std::string text = RecordText(full);
+                 {29876573, Stamp{-30000, 7000}, {29876563, kBootBit, {480, {kKernel, 123456}}}}};
+    const std::string text = RecordText(full, kKernel);
     EXPECT_EQ(text,
-              "2;C29876543/90000000@5000,C29876553/-1@5000,M29876544/90000000@6000,B480@123456,N240@123456,"
-              "P29876563=29876553:6/600000@5000,P29876573=29876563:16:480@123456/-30000@7000");
-    EXPECT_EQ(ParseRecord(text, 0, 9000), full);
-    EXPECT_EQ(RecordText(ActionRecord{}), "");
-    EXPECT_EQ(ParseRecord("2;", 0, 0), ActionRecord{});
-    // Read after Windows started again (the tick count is below the stamps'): told as of now, with only
-    // the time since the start gone.
-    const ActionRecord afterStart = ParseRecord(text, 0, 1000).value();
-    EXPECT_EQ(afterStart.cancelled[0].life, (Stamp{89999000, 1000}));
-    EXPECT_EQ(afterStart.held[0].due, (Stamp{599000, 1000}));
+              "3;S13360000000000;C29876543/90000000@5000,C29876553/-1@5000,M29876544/90000000@6000,"
+              "B480@123456~13360000000000,N240@123456~13360000000000,P29876563=29876553:6/600000@5000,"
+              "P29876573=29876563:16:480@123456~13360000000000/-30000@7000");
+    EXPECT_EQ(ParseRecord(text, 0, 9000, kKernel), full);
+    EXPECT_EQ(RecordText(ActionRecord{}, kKernel), "");
+    EXPECT_EQ(ParseRecord("3;", 0, 0, kKernel), ActionRecord{});
+    EXPECT_EQ(ParseRecord("3;S5;", 0, 0, kKernel), ActionRecord{});
+    // Read in the same kernel after the tick count went back (no kernel start known then): told as of now.
+    const ActionRecord behind = ParseRecord(text, 0, 1000, std::nullopt).value();
+    EXPECT_EQ(behind.cancelled[0].life, (Stamp{89999000, 1000}));
+    EXPECT_EQ(behind.held[0].due, (Stamp{599000, 1000}));
+    // Written where the kernel start was unknown: the values carry none, and no copy that knows one takes
+    // them for its own.
+    ActionRecord unknown = full;
+    unknown.cancelledBoots[0].start.kernelStartMs.reset();
+    EXPECT_EQ(RecordText(unknown, std::nullopt).substr(0, 12), "3;C29876543/");
+    EXPECT_TRUE(ParseRecord(RecordText(unknown, std::nullopt), 0, 9000, kKernel)->cancelledBoots.empty());
+    EXPECT_EQ(ParseRecord(RecordText(unknown, std::nullopt), 0, 9000, std::nullopt)->cancelledBoots, unknown.cancelledBoots);
 
-    // The earlier form: a cancel kept a day from now, a put-off due at its minute.
+    // Read in another kernel start: its values and their put-offs are gone; its stamps count the time
+    // since this start at the most.
+    const std::int64_t hour = static_cast<std::int64_t>(kHour);
+    struct Case {
+        const char* name;
+        std::int64_t kernel;        // this one's; the text's is kKernel
+        std::uint64_t tickMs;       // this one's now
+        std::uint64_t cancelledAt;  // where the first cancel's stamp (5000 in the text) lies now
+    };
+    const Case others[] = {
+        {"a cold start long after", kKernel + 30 * hour, 20 * kMinute, 0},
+        {"a restart a minute after the writing", kKernel + 5000 + 60000, 10000, 0},
+        // A machine that started an hour before this one wrote it 5 s into its start.
+        {"another machine's, started an hour after this one", kKernel - hour, 2 * kHour, kHour + 5000},
+        {"another machine's, started before and written after now", kKernel - hour, 30 * kMinute, 30 * kMinute},
+        {"the same kernel read on the fallback 3 s apart", kKernel + 3000, 9000, 5000},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.name);
+        const ActionRecord read = ParseRecord(text, 0, c.tickMs, c.kernel).value();
+        const bool same = c.kernel == kKernel + 3000;
+        EXPECT_EQ(read.cancelled[0].life, (Stamp{90000000, c.cancelledAt}));
+        EXPECT_EQ(read.made.size(), 1u);
+        EXPECT_EQ(read.cancelledBoots.size(), same ? 1u : 0u);
+        EXPECT_EQ(read.madeBoots.size(), same ? 1u : 0u);
+        EXPECT_EQ(read.held.size(), same ? 2u : 1u);
+    }
+
+    // The form before kernel starts: minutes and stamps as written, values of a start that cannot be told.
+    const ActionRecord stamped =
+        ParseRecord("2;C29876543/90000000@5000,B480@123456,N240@123456,P29876573=29876563:16:480@123456/-30000@7000,"
+                    "P29876563=29876553:6/600000@5000",
+                    0, 9000, kKernel)
+            .value();
+    EXPECT_EQ(stamped.cancelled, (std::vector<KeptMinute>{{29876543, Stamp{90000000, 5000}}}));
+    EXPECT_TRUE(stamped.cancelledBoots.empty());
+    EXPECT_TRUE(stamped.madeBoots.empty());
+    ASSERT_EQ(stamped.held.size(), 1u);
+    EXPECT_EQ(stamped.held[0].minute, 29876563);
+
+    // The earliest form: a cancel kept a day from now, a put-off due at its minute.
     const std::int64_t localMs = 29876550LL * 60000 + 30000;
     const ActionRecord earlier =
-        ParseRecord("1;C29876543,B480@123456,P29876563=29876553:6,P29876573=29876563:16:480@123456", localMs, 8000)
+        ParseRecord("1;C29876543,B480@123456,P29876563=29876553:6,P29876573=29876563:16:480@123456", localMs, 8000, kKernel)
             .value();
     ASSERT_EQ(earlier.cancelled.size(), 1u);
     EXPECT_EQ(earlier.cancelled[0], (KeptMinute{29876543, Stamp{kKeepMs, 8000}}));
-    EXPECT_EQ(earlier.cancelledBoots, std::vector<BootSkip>{(BootSkip{480, 123456})});
-    ASSERT_EQ(earlier.held.size(), 2u);
+    EXPECT_TRUE(earlier.cancelledBoots.empty());
+    ASSERT_EQ(earlier.held.size(), 1u);
     EXPECT_EQ(earlier.held[0].due, (Stamp{12 * 60000 + 30000, 8000}));
-    EXPECT_EQ(earlier.held[1].origin, (Origin{29876563, kBootBit, {480, 123456}}));
 
     const char* const garbage[] = {
         "",
         "29876543",                                  // the first form, without its version
-        "3;C29876543/1@1",
+        "4;C29876543/1@1",
+        "3;S;C1/1@1",
+        "3;S0;C1/1@1",
+        "3;S-5;C1/1@1",
+        "3;S5C1/1@1",
+        "3;S5;S5;C1/1@1",
+        "3;C1/1@1,S5",
+        "3;B480@5~",
+        "3;B480@5~0",
+        "3;B480@5~x",
+        "3;P5=4:16:480@5~/1@1",
+        "2;B480@5~7",                                // kernel starts came with the third form
         "2;C29876543",                               // without its lifetime
         "2;C29876543/1",
         "2;C29876543/1@",
@@ -1217,7 +1357,7 @@ TEST(SchedulerRecord, Texts) {
     };
     for (const char* garbled : garbage) {
         SCOPED_TRACE(garbled);
-        EXPECT_FALSE(ParseRecord(garbled, localMs, 8000).has_value());
+        EXPECT_FALSE(ParseRecord(garbled, localMs, 8000, kKernel).has_value());
     }
 }
 
@@ -1230,7 +1370,7 @@ TEST(SchedulerRecord, CopiesMergeTheirRecords) {
     ActionRecord theirs;
     theirs.cancelled = {{200, Stamp{9000, 60}}, {400, Stamp{kKeepMs, 60}}};
     theirs.made = {{250, Stamp{kKeepMs, 60}}};
-    theirs.madeBoots = {BootSkip{480, 7}};
+    theirs.madeBoots = {BootSkip{480, {kKernel, 7}}};
     theirs.held = {{300, Stamp{500000, 40}, {290, kDailyBit, {}}}, {310, Stamp{600000, 60}, {300, kOnceBit, {}}}};
     ActionRecord merged = mine;
     EXPECT_TRUE(MergeRecord(merged, theirs));
@@ -1262,7 +1402,14 @@ TEST(SchedulerRecord, RestoredAtStart) {
     };
     auto boot = [](std::uint64_t at, bool wasMade) {
         ActionRecord r;
-        (wasMade ? r.madeBoots : r.cancelledBoots) = {BootSkip{61, at}};
+        (wasMade ? r.madeBoots : r.cancelledBoots).push_back(BootSkip{61, {kKernel, at}});
+        return r;
+    };
+    auto kernelBefore = [](ActionRecord r) {
+        for (BootSkip* b : {r.cancelledBoots.empty() ? nullptr : &r.cancelledBoots[0],
+                            r.madeBoots.empty() ? nullptr : &r.madeBoots[0], r.held.empty() ? nullptr : &r.held[0].origin.boot}) {
+            if (b) b->start.kernelStartMs = kKernel - 3 * static_cast<std::int64_t>(kHour);
+        }
         return r;
     };
     auto held = [](std::int64_t heldMinute, std::int64_t dueMs, Origin origin, std::int64_t cancelledMinute = 0) {
@@ -1289,6 +1436,11 @@ TEST(SchedulerRecord, RestoredAtStart) {
         {"a value made in this start", boot(switchedOn, true), Boot(61), false},
         {"a value cancelled in an earlier start", boot(switchedOn - kHour, false), Boot(61), true},
         {"a value made in an earlier start", boot(switchedOn - kHour, true), Boot(61), true},
+        // Switched on at the same tick count, in the kernel before this one (a restart): its word is gone.
+        {"a value cancelled in the kernel before", kernelBefore(boot(switchedOn, false)), Boot(61), true},
+        {"a value made in the kernel before", kernelBefore(boot(switchedOn, true)), Boot(61), true},
+        {"a minutes-after-start put-off of the kernel before",
+         kernelBefore(held(minute, tick + kMinute, {minute - 10, kBootBit, {61, {kKernel, switchedOn}}})), Boot(61), true},
         {"another value cancelled", [&] { ActionRecord r = boot(switchedOn, false); r.cancelledBoots[0].bootMinutes = 62; return r; }(),
          Boot(61), true},
         {"a put-off of this minute, held to 23:10", held(minute + 10, tick + 11 * kMinute, {minute - 10, kDailyBit, {}}, minute - 10),
@@ -1298,7 +1450,7 @@ TEST(SchedulerRecord, RestoredAtStart) {
         {"a put-off a minute and more past its due", held(minute - 2, tick - 61000, {minute - 12, kDailyBit, {}}),
          Daily("22:48"), false},
         {"a minutes-after-start put-off of an earlier start",
-         held(minute, tick + kMinute, {minute - 10, kBootBit, {61, switchedOn - kHour}}), Boot(61), true},
+         held(minute, tick + kMinute, {minute - 10, kBootBit, {61, {kKernel, switchedOn - kHour}}}), Boot(61), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1306,7 +1458,7 @@ TEST(SchedulerRecord, RestoredAtStart) {
         // Boot(61) is reached at 23:00:00.
         const Clocks clocks = Moment(now, 60 * kMinute, switchedOn);
         s.Merge(S, ReadBack(c.record, clocks), clocks);
-        const TickDecision d = s.Tick(clocks);
+        const TickDecision d = TickSeen(s, clocks);
         EXPECT_EQ(d.notice.Valid() && d.notice.minute == minute, c.announced);
         EXPECT_FALSE(d.fire);
     }
@@ -1394,13 +1546,13 @@ TEST(SchedulerNext, TheNextRequest) {
 TEST(SchedulerNext, CancelledHeldAndAnnouncedRequests) {
     const Clocks before = Moment(At(2024, 5, 22, 22, 59, 30), kMinute);
     Scheduler s = With(Merge(Daily("23:00"), Weekly("周四", "23:00")), kOff);
-    ASSERT_TRUE(s.Cancel(s.Tick(before).notice, before));
+    ASSERT_TRUE(s.Cancel(TickSeen(s, before).notice, before));
     // The weekly request of tomorrow is the same minute as the daily one, so the two make one request.
     Request next = s.Next(before);
     EXPECT_EQ(next.minute, MinuteIndex(At(2024, 5, 23, 23, 0, 0)));
     EXPECT_EQ(next.kinds, kDailyBit | kWeeklyBit);
     Scheduler p = With(Daily("23:00"), Daily("23:05"));
-    ASSERT_TRUE(p.PutOff(p.Tick(before).notice, before));
+    ASSERT_TRUE(p.PutOff(TickSeen(p, before).notice, before));
     next = p.Next(before);
     EXPECT_EQ(next.action, R);
     EXPECT_EQ(Hm(next.minute), 2305);
@@ -1410,7 +1562,7 @@ TEST(SchedulerNext, CancelledHeldAndAnnouncedRequests) {
     EXPECT_EQ(next.kinds, kHeldBit);
     // An earlier request saved while one is announced waits for it: the announced one is made first.
     Scheduler a = With(Daily("23:00"), kOff);
-    ASSERT_TRUE(a.Tick(before).notice.Valid());
+    ASSERT_TRUE(TickSeen(a, before).notice.Valid());
     Set(a, Daily("23:00"), Boot(2));
     next = a.Next(Moment(At(2024, 5, 22, 22, 59, 31), 2 * kMinute));
     EXPECT_EQ(next.action, S);
@@ -1521,7 +1673,7 @@ TEST(SchedulerWake, WakeDelays) {
             Clocks announcedAt = clocks;
             announcedAt.tickMs -= c.announcedMsAgo;
             announcedAt.awakeMs = announcedAt.tickMs;
-            ASSERT_TRUE(s.Tick(announcedAt).notice.Valid());
+            ASSERT_TRUE(TickSeen(s, announcedAt).notice.Valid());
         }
         EXPECT_EQ(s.WakeDelayMs(clocks), c.delayMs);
     }
@@ -1671,7 +1823,7 @@ TEST(SchedulerSleep, TheProgramGoesOnAfterTheWake) {
     EXPECT_EQ(inside.fired.size(), 1u);
     Scheduler again = WithThree(kOff, kOff, Daily("23:00"));
     again.Merge(Z, ReadBack(inside.scheduler.Record(Z), inside.clocks), inside.clocks);
-    EXPECT_FALSE(again.Tick(inside.clocks).notice.Valid()) << "a copy started in the minute";
+    EXPECT_FALSE(TickSeen(again, inside.clocks).notice.Valid()) << "a copy started in the minute";
     EXPECT_EQ(Hm(again.Next(inside.clocks).minute), 2300);
     EXPECT_EQ(again.Next(inside.clocks).minute, MinuteIndex(At(2024, 5, 23, 23, 0, 0)));
 
@@ -1747,7 +1899,7 @@ TEST(SchedulerSleep, RecordOfItsOwn) {
     const TickDecision sleep = run.Tick();
     ASSERT_EQ(sleep.notice.action, Z) << "the sleep of the same minute is announced next";
     ASSERT_TRUE(run.scheduler.PutOff(sleep.notice, run.clocks));
-    EXPECT_FALSE(RecordText(run.scheduler.Record(Z)).empty());
+    EXPECT_FALSE(RecordText(run.scheduler.Record(Z), kKernel).empty());
     EXPECT_TRUE(run.scheduler.Record(R).Empty());
     Scheduler other = WithThree(Daily("23:00"), kOff, Daily("23:00"));
     for (PowerAction a : kPowerActionsInOrder) other.Merge(a, ReadBack(run.scheduler.Record(a), run.clocks), run.clocks);

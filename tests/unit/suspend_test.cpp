@@ -25,6 +25,12 @@ TEST(Suspend, WhatIsToldAndWhen) {
     EXPECT_EQ(HibernationUnavailableText(desktop), "");
     EXPECT_EQ(HibernationUnavailableText(hiberOff), "这台电脑关闭了休眠");
     EXPECT_EQ(HibernationUnavailableText(noS4), "这台电脑不支持休眠");
+    // powercfg /h /type reduced: a file and S4 reported, and still no hibernation.
+    SleepAbilities reduced = desktop;
+    reduced.reducedHiberFile = true;
+    EXPECT_FALSE(HibernationAvailable(reduced));
+    EXPECT_EQ(HibernationUnavailableText(reduced), "这台电脑的休眠文件只够“快速启动”用");
+    EXPECT_NE(SuspendFailureText(true, reduced, 0).find("powercfg /hibernate /type full"), std::string::npos);
 
     struct Case {
         const char* what;

@@ -129,6 +129,8 @@ TEST(Zone, OneOffInTheSecondPassIsMadeThen) {
             c.awakeMs = c.tickMs;
             c.repeated = k.rules ? RepeatedAround(u, Eastern) : RepeatedAround(u, NoRules);
             const TickDecision d = scheduler.Tick(c);
+            // The countdown is up at once, as in the program.
+            if (scheduler.Announced().Valid()) scheduler.Seen(scheduler.Announced().notice, c);
             if (d.notice.Valid() && announced < 0) announced = s;
             if (d.fire) made.push_back(s);
         }

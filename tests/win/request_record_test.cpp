@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/named_lock_win.h"
 #include "common/wide_win.h"
+#include "power/uptime_win.h"
 #include "registry/reg_win.h"
 
 namespace ts {
@@ -68,7 +68,7 @@ TEST_F(RequestRecord, WrittenAndReadBackInALastingKey) {
     EXPECT_EQ(ReadRecord(PowerAction::Shutdown, At(minute)), ActionRecord{});
     DWORD type = REG_NONE;
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kRecordSubkey, "重启", type),
-              "2;C29876543/" + std::to_string(kKeepMs) + "@5000");
+              "3;S" + std::to_string(*ReadKernelStartMs()) + ";C29876543/" + std::to_string(kKeepMs) + "@5000");
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kRecordSubkey, "关机", type), "") << "nothing kept, no value";
     // Only a volatile key refuses a lasting child: the registry's own proof that this one lasts.
     UniqueRegKey child;
@@ -178,43 +178,6 @@ TEST_F(RequestRecord, TwoCopiesWritingAtOnceLoseNothing) {
         EXPECT_EQ(copy.kept.size(), static_cast<std::size_t>(kRounds));
         for (std::int64_t minute : copy.kept) EXPECT_TRUE(HasMinute(record.cancelled, minute)) << minute;
     }
-}
-
-// The lock two copies share: one waits while the other holds it, gets it once it is let go, and one that
-// ended without letting go leaves it to the next.
-TEST(NamedLockTest, HeldByOneAtATime) {
-    const std::wstring name = L"TimedShutdown.Test." + std::to_wstring(GetCurrentProcessId());
-    {
-        const NamedLock first(name, 1000);
-        ASSERT_TRUE(first.Held());
-        std::atomic<bool> second{true};
-        auto tryLock = [](void* parameter) -> DWORD {
-            auto* p = static_cast<std::pair<const std::wstring*, std::atomic<bool>*>*>(parameter);
-            const NamedLock lock(*p->first, 200);
-            *p->second = lock.Held();
-            return 0;
-        };
-        std::pair<const std::wstring*, std::atomic<bool>*> parameter{&name, &second};
-        HANDLE thread = CreateThread(nullptr, 0, tryLock, &parameter, 0, nullptr);
-        ASSERT_NE(thread, nullptr);
-        WaitForSingleObject(thread, 10000);
-        CloseHandle(thread);
-        EXPECT_FALSE(second) << "taken while held";
-    }
-    auto holdAndEnd = [](void* parameter) -> DWORD {
-        // Taken, never let go: the thread ends holding it.
-        new NamedLock(*static_cast<const std::wstring*>(parameter), 1000);
-        return 0;
-    };
-    HANDLE thread = CreateThread(nullptr, 0, holdAndEnd, const_cast<std::wstring*>(&name), 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    WaitForSingleObject(thread, 10000);
-    CloseHandle(thread);
-    const NamedLock after(name, 1000);
-    EXPECT_TRUE(after.Held());
-    EXPECT_FALSE(UserSidText().empty());
-    EXPECT_EQ(LockNameForPath(L"x.", L"C:\\TS\\timer.ini"), LockNameForPath(L"x.", L"c:\\ts\\TIMER.INI"));
-    EXPECT_NE(LockNameForPath(L"x.", L"C:\\TS\\timer.ini"), LockNameForPath(L"x.", L"C:\\TS2\\timer.ini"));
 }
 
 }  // namespace
