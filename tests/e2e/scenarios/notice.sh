@@ -122,9 +122,10 @@ test_notice_put_off_is_kept_until_its_schedule_goes() {
 }
 
 # A minutes-after-start shutdown cancelled: it stays cancelled when the program is started again, also
-# with its clock moved three minutes (a time sync) and after a logoff (Wine's: its server ended and
-# started anew); saved with another value afterwards, that value is a new request, announced and made a
-# minute after its notice.
+# with its clock moved three minutes (a time sync). Wine's server ended and started anew is a new start
+# of Windows (its boot time is the server's start; the tick count is the host's and runs on): there the
+# value is announced again, overdue, at the first tick; cancelled again, it holds. Saved with another
+# value afterwards, that value is a new request, announced and made a minute after its notice.
 test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
     # Due 25 to 50 seconds from now, so it is announced at the first tick.
     local up minutes due left
@@ -153,14 +154,16 @@ test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
     while [ "$(date +%s)" -lt $((due + 3)) ] && app_running; do sleep 0.5; done
     no_countdown 500
     app_quit
-    # A logoff: the user's registry is unloaded and loaded again.
+    # A new start of Windows: the cancel of the last one covers nothing.
     wineserver -k
     wineserver -w
     clock_step +180
+    start=$(date +%s)
     app_start_relay /s
     main_wait
-    no_countdown 4000
-    app_running || fail "the cancelled shutdown fired after a logoff"
+    expect_countdown 关机 "$(minutes_near $((start + 180 + 60)))"
+    countdown_press "$COUNTDOWN_CANCEL"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次 in the new start"
     app_quit
     clock_step +0
     app_start_relay
