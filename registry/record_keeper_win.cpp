@@ -47,7 +47,9 @@ bool RecordKeeper::Start(HWND window, UINT message) {
     stop_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     submitted_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!stop_ || !submitted_) return false;
-    thread_.reset(CreateThread(nullptr, 0, &RecordKeeper::ThreadMain, this, 0, nullptr));
+    // Its work is a few registry calls: a small stack, not the program's megabyte.
+    constexpr SIZE_T kStack = 64 * 1024;
+    thread_.reset(CreateThread(nullptr, kStack, &RecordKeeper::ThreadMain, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     return static_cast<bool>(thread_);
 }
 
