@@ -116,12 +116,13 @@ app_start() {
 
 # app_start_relay [ARGS...]: as app_start, with Wine's relay log of ExitWindowsEx and Shell_NotifyIconW
 # (or of the functions RELAY_FUNCTIONS names) added to $E2E_DIR/relay.log (every start of a scenario in
-# one log), and the size of every icon record sent (the systray channel).
+# one log), and the size of every icon record sent (the systray channel). RELAY_DEBUG adds channels
+# (+timestamp: each line starts with Wine's tick count, "1234.567:").
 app_start_relay() {
     APP_START=(app_start_relay "$@")
     local functions=${RELAY_FUNCTIONS:-'user32.ExitWindowsEx;shell32.Shell_NotifyIconW'}
     wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$functions" /f >/dev/null 2>&1
-    (cd "$E2E_DIR" && WINEDEBUG=-all,+relay,+systray wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/relay.log" 2>&1) &
+    (cd "$E2E_DIR" && WINEDEBUG=-all,+relay,+systray${RELAY_DEBUG:+,$RELAY_DEBUG} wine_program "$APP_WIN_DIR\\TimedShutdown.exe" "$@" >>"$E2E_DIR/relay.log" 2>&1) &
     APP_PID=$!
 }
 

@@ -13,7 +13,7 @@ mkdir -p "$out"
 list="$out/tests.txt"
 : >"$list"
 # Scenarios that wait for a minute to begin go first, so the shorter ones fill the gaps at the end.
-slow_first=(session notice life policy sleep writers access scheduler quiet dialogs planting)
+slow_first=(trust session notice life policy sleep writers access scheduler quiet dialogs planting)
 files=()
 for name in "${slow_first[@]}"; do files+=("$here/scenarios/$name.sh"); done
 for file in "$here"/scenarios/*.sh; do

@@ -74,6 +74,10 @@
 //   driver blockend FILE            a window that refuses the end of the session, as a program with an
 //                                   unsaved document does; runs until ended, and appends to FILE (a Unix
 //                                   path is fine) a line per WM_QUERYENDSESSION and WM_ENDSESSION it gets
+//   driver holdlock                 another program of the user's holding the lock of the program's record
+//                                   (%LOCALAPPDATA%\松汐定时关机\record.lock, made where missing): prints
+//                                   "held" once it has it, lets go at a line or the end of standard input,
+//                                   then prints "released"
 //
 // WIN is a caption (exact), "~TEXT" (caption contains), "class:NAME", or "0x..." (handle).
 // ID is a control id in decimal, or "#N" for the Nth child in creation order.
@@ -461,10 +465,49 @@ int Topmost(const wchar_t* title, int left, int top, int right, int bottom) {
     return 0;
 }
 
+// The byte the program locks its record on, far past the file's end.
+constexpr ULONGLONG kRecordLockedByte = 1ull << 40;
+
+int HoldRecordLock() {
+    wchar_t profile[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", profile, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return Fail(L"no LOCALAPPDATA");
+    const std::wstring folder = std::wstring(profile, length) + L"\\松汐定时关机";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    HANDLE file = CreateFileW((folder + L"\\record.lock").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Fail(L"cannot open the lock file");
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(kRecordLockedByte);
+    at.OffsetHigh = static_cast<DWORD>(kRecordLockedByte >> 32);
+    // The program holds it for milliseconds at a time: tried again until had. A waiting lock never ends
+    // under Wine, so no waiting one.
+    const bool held = WaitFor(10000, [&] {
+        OVERLAPPED attempt = at;
+        return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &attempt) != 0;
+    });
+    if (!held) {
+        CloseHandle(file);
+        return Fail(L"the lock stayed taken for 10 s");
+    }
+    Print(L"held");
+    char c = 0;
+    DWORD got = 0;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    while (ReadFile(in, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+    }
+    UnlockFileEx(file, 0, 1, 0, &at);
+    CloseHandle(file);
+    Print(L"released");
+    return 0;
+}
+
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return Fail(L"usage: driver COMMAND ...");
     const std::wstring cmd = argv[1];
     if (cmd == L"blockend" && argc >= 3) return BlockEnd(argv[2]);
+    if (cmd == L"holdlock") return HoldRecordLock();
     if (cmd == L"topmost" && argc >= 7) {
         return Topmost(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), _wtoi(argv[6]));
     }
