@@ -595,51 +595,58 @@ void Form1::OnRecordNews() {
     const Clocks clocks = ClocksNow();
     recordTold_ = true;
     recordCurrent_ = news.current;
+    const bool recording = scheduler_.State() == RequestState::Recording;
+    const Request pending = scheduler_.Announced();
+    // Our made minute is not in the record yet: what is there for it came from another copy.
+    const bool oursNotWritten = recording && (waitingTicket_ == 0 || news.written < waitingTicket_);
     bool coveredElsewhere = false;
     for (int a = 0; a < kPowerActions; ++a) {
         if (!news.kept[a]) continue;
         const PowerAction action = kPowerActionsInOrder[a];
         keptTexts_[a] = *news.kept[a];
         const ActionRecord kept = ParseKept(keptTexts_[a], clocks);
-        // Another copy cancelled or made the request this one is about to ask for, and wrote first.
-        if (waitingToAsk_ && waitingToAsk_->action == action && news.stale >= waitingTicket_ &&
-            (HasMinute(kept.cancelled, waitingToAsk_->minute) || HasMinute(kept.made, waitingToAsk_->minute))) {
+        if (oursNotWritten && pending.action == action &&
+            (HasMinute(kept.cancelled, pending.minute) || HasMinute(kept.made, pending.minute))) {
             coveredElsewhere = true;
         }
         scheduler_.Merge(action, kept, clocks);
     }
-    const std::uint32_t ticket = SubmitRecord();
-    if (waitingToAsk_) {
-        const Request request = *waitingToAsk_;
-        if (coveredElsewhere) {
-            // Not asked for: the other copy's word stands, and its own countdown or request says so.
-            waitingToAsk_.reset();
-            scheduler_.NotAsked();
-        } else if (ticket == 0 || news.written >= waitingTicket_) {
-            waitingToAsk_.reset();
-            RequestPower(request);
-        } else if (news.failed >= waitingTicket_) {
-            // Its minute is not in the record: asked for, a Windows back inside the minute or another copy
-            // would make it again. It ends unasked, and the window says why.
-            waitingToAsk_.reset();
-            scheduler_.Ended(RequestOutcome::NotRecorded, clocks);
+    if (recording && coveredElsewhere) {
+        // Another copy cancelled or made it and wrote first: its word stands, not asked for here.
+        waitingTicket_ = 0;
+        scheduler_.NotAsked();
+    } else if (recording && waitingTicket_ != 0 && news.written >= waitingTicket_) {
+        waitingTicket_ = 0;
+        AskWhenRecorded(clocks);
+    } else if (recording && waitingTicket_ != 0 && news.failed >= waitingTicket_) {
+        waitingTicket_ = 0;
+        if (news.lockHeld) {
+            // Someone else holds the lock: the request waits at 0, saying why, and is written once the
+            // keeper has the lock again.
+            scheduler_.RecordHeld();
         } else {
-            waitingTicket_ = ticket;  // written over by another copy meanwhile: merged, and submitted again
+            // The registry refused it: asked for, a Windows back inside the minute or another copy would
+            // make it again. It ends unasked, and the window says why.
+            scheduler_.Ended(RequestOutcome::NotRecorded, clocks);
+        }
+    }
+    // While another holds the lock the keeper tries by itself; a submission would only wait behind it.
+    if (!news.lockHeld) {
+        const std::uint32_t ticket = SubmitRecord();
+        if (scheduler_.State() == RequestState::Recording) {
+            if (ticket != 0) {
+                waitingTicket_ = ticket;
+            } else if (waitingTicket_ == 0) {
+                AskWhenRecorded(clocks);  // the record already says what this copy holds
+            }
         }
     }
     UpdateCountdown(clocks);
     TickSoon();
 }
 
-void Form1::MakeRequest(const Request& request) {
-    const std::uint32_t ticket = SubmitRecord();
-    // An administrator's locked request waits for nothing the user or another account can hold.
-    if (!request.cancellable || ticket == 0) {
-        RequestPower(request);
-        return;
-    }
-    waitingToAsk_ = request;
-    waitingTicket_ = ticket;
+void Form1::AskWhenRecorded(const Clocks& clocks) {
+    if (const std::optional<Request> request = scheduler_.Recorded(clocks)) RequestPower(*request);
 }
 
 void Form1::TickSoon() {
@@ -726,7 +733,17 @@ void Form1::Timer1_Timer() {
     // A request made is kept as made before Windows is asked for it: a Windows back inside the minute
     // does not make it again.
     if (decision.fire) {
-        MakeRequest(*decision.fire);
+        // An administrator's locked request waits for nothing the user or another account can hold:
+        // asked for at once, its minute written after.
+        RequestPower(*decision.fire);
+        SubmitRecord();
+    } else if (decision.record) {
+        const std::uint32_t ticket = SubmitRecord();
+        if (ticket != 0) {
+            waitingTicket_ = ticket;
+        } else {
+            AskWhenRecorded(clocks);
+        }
     } else if (decision.recordChanged) {
         SubmitRecord();
     }

@@ -80,9 +80,8 @@ private:
     // The keeper read or wrote the record: another copy's word merged, a request waiting to be written
     // asked for.
     void OnRecordNews();
-    // A request the scheduler made now: a user's is asked for once its minute is in the record, a
-    // locked one at once.
-    void MakeRequest(const Request& request);
+    // The user's request made is in the record now: asked for.
+    void AskWhenRecorded(const Clocks& clocks);
     // The countdown as the scheduler says; the moment it is visible and in front starts its minute.
     void UpdateCountdown(const Clocks& clocks);
     void UpdateTip(const Clocks& clocks);
@@ -149,8 +148,7 @@ private:
     bool recordCurrent_ = false;
     bool recordTold_ = false;                 // the keeper's first news came
     std::uint64_t startTickMs_ = 0;
-    std::optional<Request> waitingToAsk_;     // a user's request made, asked for once written
-    std::uint32_t waitingTicket_ = 0;
+    std::uint32_t waitingTicket_ = 0;         // the submission a request Recording waits for; 0: none
     std::string unfinished_;             // "关机未完成：…" as shown in the window and the tip
     CountdownWindow countdown_{instance_, *this};
     bool started_ = false;         // the start-up sequence is done: ticks may decide

@@ -434,10 +434,14 @@ std::int64_t Scheduler::MsUntilMade(const Clocks& c) const {
 
 CountdownView Scheduler::Countdown(const Clocks& c) const {
     CountdownView view;
-    view.show = state_ == RequestState::Shown;
+    // Recording takes milliseconds: the countdown stays as it was, and one set aside shows again only
+    // where the lock holds it up.
+    view.show = state_ == RequestState::Shown ||
+                (state_ == RequestState::Recording && (!recordingAside_ || heldForRecord_));
     view.request = announced_.request;
     view.msLeft = MsUntilMade(c);
     view.waitingForRecord = heldForRecord_ && view.msLeft <= 0;
+    if (state_ == RequestState::Recording) view.msLeft = 0;
     return view;
 }
 
@@ -547,6 +551,8 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
         if (RequestedWaitMs(c) < kSessionEndWaitMs) return d;
         Ended(RequestOutcome::Refused, c);
     }
+    // Its made minute on its way to the record: the host says when it is there (Recorded).
+    if (state_ == RequestState::Recording) return d;
     if (state_ == RequestState::Shown || state_ == RequestState::SetAside) {
         Request& r = announced_.request;
         ActionState& s = state(r.action);
@@ -571,14 +577,16 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
                 }
                 Made(s, r, c);
                 d.recordChanged = true;
+                if (r.cancellable) {
+                    // A user's: asked for once its made minute is in the record (Recorded). The countdown
+                    // stays as it is meanwhile, at 0.
+                    recordingAside_ = state_ == RequestState::SetAside;
+                    state_ = RequestState::Recording;
+                    d.record = r;
+                    return d;
+                }
                 d.fire = r;
-                requestedAction_ = r.action;
-                requestedHibernate_ = r.hibernate;
-                requestedTickMs_ = c.tickMs;
-                requestedAwakeMs_ = static_cast<std::uint64_t>(Awake(c));
-                announced_ = Announcement{};
-                state_ = RequestState::Requested;
-                unfinished_.reset();
+                Asked(r, c);
                 return d;
             }
             r.atMinute = MinuteOf(NowMs(c) + left);
@@ -671,6 +679,13 @@ void Scheduler::Woke() {
 }
 
 void Scheduler::Ended(RequestOutcome outcome, const Clocks& c) {
+    if (state_ == RequestState::Recording && outcome == RequestOutcome::NotRecorded) {
+        requestedAction_ = announced_.request.action;
+        requestedHibernate_ = announced_.request.hibernate;
+        announced_ = Announcement{};
+        heldForRecord_ = false;
+        state_ = RequestState::Requested;
+    }
     if (state_ != RequestState::Requested) return;
     state_ = RequestState::Quiet;
     unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed,
@@ -683,8 +698,33 @@ void Scheduler::Slept() {
     state_ = RequestState::Quiet;
 }
 
+void Scheduler::Asked(const Request& r, const Clocks& c) {
+    requestedAction_ = r.action;
+    requestedHibernate_ = r.hibernate;
+    requestedTickMs_ = c.tickMs;
+    requestedAwakeMs_ = static_cast<std::uint64_t>(Awake(c));
+    announced_ = Announcement{};
+    heldForRecord_ = false;
+    state_ = RequestState::Requested;
+    unfinished_.reset();
+}
+
+std::optional<Request> Scheduler::Recorded(const Clocks& c) {
+    if (state_ != RequestState::Recording) return std::nullopt;
+    const Request r = announced_.request;
+    Asked(r, c);
+    return r;
+}
+
+void Scheduler::RecordHeld() {
+    if (state_ == RequestState::Recording) heldForRecord_ = true;
+}
+
 void Scheduler::NotAsked() {
-    if (state_ == RequestState::Requested) state_ = RequestState::Quiet;
+    if (state_ != RequestState::Recording) return;
+    announced_ = Announcement{};
+    heldForRecord_ = false;
+    state_ = RequestState::Quiet;
 }
 
 std::int64_t Scheduler::RequestedWaitMs(const Clocks& c) const {

@@ -28,13 +28,18 @@
 //                 back over it, the computer slept, or no tick came                  tick, a new notice
 //                 for more than a few seconds                                        with a whole minute
 //   Shown/Aside   the computer woke                                      Quiet       withdrawn
-//   Shown/Aside   tick: due, and up a whole minute of ticks since seen,  Requested   made, kept as made
-//                 and the other copies' record read (a locked one need
-//                 not wait for it)
-//   Requested     its made minute could not be written (not locked):     Quiet       not asked for;
-//                 Windows was not asked yet                                          "未完成" for an hour
-//   Requested     another copy's cancel or request of it was written     Quiet       not asked for
-//                 first, and Windows was not asked yet
+//   Shown/Aside   tick: due, and up a whole minute of ticks since seen,  Recording   made, kept as made;
+//                 and the other copies' record read; the user's                      the host writes it
+//   Shown/Aside   the same for an administrator's locked request (it     Requested   made, kept as made,
+//                 waits for no record)                                               asked for at once
+//   Recording     its made minute is in the record (Recorded)            Requested   asked for
+//   Recording     the record's lock is held by another (RecordHeld)      Recording   the countdown shows
+//                                                                                    at 0, saying why
+//   Recording     its made minute could not be written                   Quiet       not asked for;
+//                 (Ended NotRecorded)                                                "未完成" for an hour
+//   Recording     another copy's cancel or request of it was written     Quiet       not asked for
+//                 first (NotAsked)
+//   Recording     取消本次 / 推迟 10 分钟 on the countdown held at 0           Quiet       cancel kept
 //   Requested     Windows did not take it                                Quiet       "未完成" for an hour
 //   Requested     the session's end was refused, or a minute went by     Quiet       "未完成" for an hour
 //   Requested     the session ends                                       (the program ends with it)
@@ -107,6 +112,7 @@ enum class RequestState {
     Shown,      // announced: the countdown shows, in front of other windows
     SetAside,   // announced, and the user said 照常: the countdown is out of the way until the icon is clicked
     Requested,  // made: Windows was asked, and the program waits for the session's end
+    Recording,  // a user's request made, not yet asked for: its made minute is on its way to the record
 };
 
 struct TickDecision {
@@ -114,6 +120,8 @@ struct TickDecision {
     // record (otherwise a Windows back inside the minute, or another copy, makes it again); where that
     // cannot be written, Ended(NotRecorded) ends it unasked. A locked one is asked for at once.
     std::optional<Request> fire;
+    // A user's request made now: write the record, then Recorded.
+    std::optional<Request> record;
     Request notice;                // valid: announced now
     bool recordChanged = false;    // what the record holds changed: write it again
 };
@@ -186,7 +194,11 @@ public:
     void Ended(RequestOutcome outcome, const Clocks& clocks);
     // The sleep made last was done: Windows' call returned after the wake. The program goes on.
     void Slept();
-    // The request made last was not asked for: another copy's cancel or request of it was written first.
+    // The request Recording is in the record now: it is Requested, and returned to be asked for.
+    std::optional<Request> Recorded(const Clocks& clocks);
+    // The record's lock is held by someone else: the request Recording waits, and its countdown says why.
+    void RecordHeld();
+    // The request Recording is not asked for: another copy's cancel or request of it was written first.
     void NotAsked();
     // A request that did not complete within the last hour and since no other request was made.
     std::optional<Unfinished> UnfinishedNow(const Clocks& clocks) const;
@@ -251,12 +263,15 @@ private:
     void Announce(const Clocks& clocks, TickDecision& decision);
     void NoteStepForward(const Clocks& clocks);
     std::int64_t RequestedWaitMs(const Clocks& clocks) const;
+    // Made and asked for: Requested.
+    void Asked(const Request& request, const Clocks& clocks);
 
     std::array<ActionState, kPowerActions> actions_;
     RequestState state_ = RequestState::Quiet;
     Announcement announced_;
     std::uint32_t notices_ = 0;                // announcements so far: the number of the next
     bool heldForRecord_ = false;               // the request due is held until the record reads
+    bool recordingAside_ = false;              // the request Recording was set aside by 照常
     std::optional<std::uint64_t> lastTickMs_;  // the tick count of the last tick
     std::optional<std::int64_t> lastWallMs_;   // the wall clock of the last tick, as NowMs
     std::uint64_t requestedTickMs_ = 0;        // when the request in hand was made

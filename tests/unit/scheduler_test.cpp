@@ -43,9 +43,11 @@ std::int64_t Hm(std::int64_t minute) {
     return t.hour * 100 + t.minute;
 }
 
-// A tick as the window runs it: a countdown announced is shown at once, and seen from that moment.
+// A tick as the window runs it: a countdown announced is shown at once, and seen from that moment; a
+// user's request made is in the record at once, and asked for.
 TickDecision TickSeen(Scheduler& s, const Clocks& c, bool recordRead = true) {
-    const TickDecision d = s.Tick(c, recordRead);
+    TickDecision d = s.Tick(c, recordRead);
+    if (d.record) d.fire = s.Recorded(c);
     if (s.Announced().Valid()) s.Seen(s.Announced().notice, c);
     return d;
 }

@@ -55,7 +55,8 @@ Scheduler With(PowerAction action, const ScheduleSet& set, unsigned locked = 0, 
 int RunSeconds(Scheduler& s, Machine& m, int seconds, bool seeing = true, bool recordRead = true) {
     for (int i = 0; i <= seconds; ++i) {
         const Clocks c = m.Now();
-        const TickDecision d = s.Tick(c, recordRead);
+        TickDecision d = s.Tick(c, recordRead);
+        if (d.record) d.fire = s.Recorded(c);
         if (d.fire) return i;
         if (seeing && s.Announced().Valid()) s.Seen(s.Announced().notice, c);
         m.Pass(kSecond);
@@ -182,23 +183,81 @@ TEST(SchedulerTrust, ALockedSleepsModeIsTheAdministrators) {
     }
 }
 
-// Not asked for: its minute could not be written, or another copy's word came first.
-TEST(SchedulerTrust, ARequestNotAskedFor) {
-    Machine m;
-    Scheduler s = With(S, Daily("23:00"));
-    ASSERT_EQ(RunSeconds(s, m, 61), 60);
-    s.Ended(RequestOutcome::NotRecorded, m.Now());
-    ASSERT_TRUE(s.UnfinishedNow(m.Now()));
-    EXPECT_TRUE(s.UnfinishedNow(m.Now())->notRecorded);
-    EXPECT_EQ(s.State(), RequestState::Quiet);
+// A user's request made waits in Recording until its minute is in the record; a locked one is asked for
+// at once. What the host says next decides it.
+TEST(SchedulerTrust, ARequestWaitsForItsRecord) {
+    enum class Then { Recorded, HeldThenRecorded, NotRecorded, NotAsked, CancelledWhileHeld };
+    struct Case {
+        const char* name;
+        Then then;
+        RequestState state;  // after it
+        bool asked;
+        bool unfinished;
+    };
+    const Case cases[] = {
+        {"written", Then::Recorded, RequestState::Requested, true, false},
+        {"the lock held, then written", Then::HeldThenRecorded, RequestState::Requested, true, false},
+        {"the registry refused it", Then::NotRecorded, RequestState::Quiet, false, true},
+        {"another copy's word first", Then::NotAsked, RequestState::Quiet, false, false},
+        {"取消本次 while held at 0", Then::CancelledWhileHeld, RequestState::Quiet, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        Scheduler s = With(S, Daily("23:00"));
+        std::optional<Request> made;
+        for (int i = 0; i <= 61 && !made; ++i) {
+            const TickDecision d = s.Tick(m.Now());
+            ASSERT_FALSE(d.fire) << "a user's request is not asked for before it is recorded";
+            made = d.record;
+            if (s.Announced().Valid()) s.Seen(s.Announced().notice, m.Now());
+            if (!made) m.Pass(kSecond);
+        }
+        ASSERT_TRUE(made);
+        EXPECT_EQ(s.State(), RequestState::Recording);
+        EXPECT_TRUE(s.Countdown(m.Now()).show) << "the countdown stays up, at 0, for the write";
+        EXPECT_EQ(s.Countdown(m.Now()).msLeft, 0);
+        std::optional<Request> asked;
+        switch (c.then) {
+            case Then::Recorded: asked = s.Recorded(m.Now()); break;
+            case Then::HeldThenRecorded: {
+                s.RecordHeld();
+                m.Pass(30 * kSecond);
+                EXPECT_FALSE(s.Tick(m.Now()).fire);
+                const CountdownView view = s.Countdown(m.Now());
+                EXPECT_TRUE(view.show);
+                EXPECT_TRUE(view.waitingForRecord);
+                EXPECT_EQ(view.msLeft, 0);
+                asked = s.Recorded(m.Now());
+                break;
+            }
+            case Then::NotRecorded: s.Ended(RequestOutcome::NotRecorded, m.Now()); break;
+            case Then::NotAsked: s.NotAsked(); break;
+            case Then::CancelledWhileHeld:
+                s.RecordHeld();
+                EXPECT_TRUE(s.Cancel(s.Countdown(m.Now()).request, m.Now()));
+                break;
+        }
+        EXPECT_EQ(s.State(), c.state);
+        EXPECT_EQ(asked.has_value(), c.asked);
+        const std::optional<Unfinished> unfinished = s.UnfinishedNow(m.Now());
+        EXPECT_EQ(unfinished.has_value(), c.unfinished);
+        if (unfinished) EXPECT_TRUE(unfinished->notRecorded);
+        if (c.state == RequestState::Quiet) {
+            EXPECT_EQ(RunSeconds(s, m, 30), -1) << "its minute stays made or cancelled";
+        }
+    }
 
-    Machine n;
-    Scheduler other = With(S, Daily("23:00"));
-    ASSERT_EQ(RunSeconds(other, n, 61), 60);
-    other.NotAsked();
-    EXPECT_EQ(other.State(), RequestState::Quiet);
-    EXPECT_FALSE(other.UnfinishedNow(n.Now()));
-    EXPECT_EQ(RunSeconds(other, n, 30), -1) << "its minute stays made";
+    Machine admin;
+    Scheduler locked = With(S, Daily("23:00"), kDailyBit);
+    for (int i = 0; i <= 61; ++i) {
+        const TickDecision d = locked.Tick(admin.Now());
+        EXPECT_FALSE(d.record) << "a locked request waits for no record";
+        if (d.fire) break;
+        if (locked.Announced().Valid()) locked.Seen(locked.Announced().notice, admin.Now());
+        admin.Pass(kSecond);
+    }
+    EXPECT_EQ(locked.State(), RequestState::Requested);
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST(Zone, OneOffInTheSecondPassIsMadeThen) {
             c.tickMs = static_cast<std::uint64_t>(s - start) * 1000 + 5000000;
             c.awakeMs = c.tickMs;
             c.repeated = k.rules ? RepeatedAround(u, Eastern) : RepeatedAround(u, NoRules);
-            const TickDecision d = scheduler.Tick(c);
+            TickDecision d = scheduler.Tick(c);
+            if (d.record) d.fire = scheduler.Recorded(c);
             // The countdown is up at once, as in the program.
             if (scheduler.Announced().Valid()) scheduler.Seen(scheduler.Announced().notice, c);
             if (d.notice.Valid() && announced < 0) announced = s;
