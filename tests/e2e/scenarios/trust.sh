@@ -20,6 +20,15 @@ note_countdown() {
     COUNTDOWN_HANDLES+="$((handle)) "
 }
 
+# counting_down ACTION [locked]: the program started hidden, its relay logged, and the countdown of the
+# request of the notice minute shown and noted.
+counting_down() {
+    app_start_relay /s
+    main_wait
+    expect_countdown "$1" "$(made_minutes)" ${2:+"$2"}
+    note_countdown
+}
+
 # seen_to_made: a line per request in the relay log (ExitWindowsEx): the milliseconds from the last return
 # of ShowWindow(countdown, SW_SHOWNOACTIVATE) before it, when its countdown had become visible; "unseen"
 # where none came before it. A return names no window: it is the one of the call its thread made last.
@@ -137,10 +146,7 @@ test_trust_the_second_request_of_a_minute_after_go_ahead() {
     windows_takes_no_request
     notice_minute 10
     schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$NOTICE_HM" | ini_write
-    app_start_relay /s
-    main_wait
-    expect_countdown 关机 "$(made_minutes)"
-    note_countdown
+    counting_down 关机
     local shown=$SECONDS
     countdown_press "$COUNTDOWN_GO_AHEAD"
     drv hidden "$COUNTDOWN" 5000 || fail "照常 left the countdown up"
@@ -160,10 +166,7 @@ test_trust_a_clock_stepped_over_the_countdown_cuts_it_short_by_nothing() {
     program_clock +0
     notice_minute 10
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_start_relay /s
-    main_wait
-    expect_countdown 关机 "$(made_minutes)"
-    note_countdown
+    counting_down 关机
     clock_step_told +300
     wait_exit 100 || fail "no request within 100 s of the step"
     expect_fired 00000008
@@ -194,10 +197,7 @@ locked_request_despite_made_by_hand() {
     schedule_file | ini_write
     lock_daily "$1" "$NOTICE_HM"
     made_by_hand "$1" "$3" "$NOTICE_EPOCH"
-    app_start_relay /s
-    main_wait
-    expect_countdown "$1" "$(made_minutes)" locked
-    note_countdown
+    counting_down "$1" locked
     wait_exit 100 || fail "the locked $1 not made within 100 s of its countdown"
     expect_fired "$2"
     expect_a_minute_seen 1
@@ -231,10 +231,7 @@ user_request_waits_for_a_held_lock() {
     [ "$1" = before ] && hold_record_lock
     notice_minute 10
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_start_relay /s
-    main_wait
-    expect_countdown 关机 "$(made_minutes)"
-    note_countdown
+    counting_down 关机
     [ "$1" = countdown ] && hold_record_lock
     local by=$(($(date +%s) + 80))
     drv until "$COUNTDOWN" 203 "$WAITING_HINT" $(((by - $(date +%s)) * 1000)) >/dev/null ||
@@ -259,10 +256,7 @@ test_trust_a_held_lock_holds_no_locked_request() {
     notice_minute 10
     schedule_file | ini_write
     lock_daily 关机 "$NOTICE_HM"
-    app_start_relay /s
-    main_wait
-    expect_countdown 关机 "$(made_minutes)" locked
-    note_countdown
+    counting_down 关机 locked
     local by=$(($(date +%s) + 80))
     until [ -n "$(relay_calls user32.ExitWindowsEx)" ]; do
         kill -0 "$LOCK_PID" 2>/dev/null || fail "the lock's holder ended before the request"
