@@ -237,6 +237,7 @@ user_request_waits_for_a_held_lock() {
     drv until "$COUNTDOWN" 203 "$WAITING_HINT" $(((by - $(date +%s)) * 1000)) >/dev/null ||
         fail "by $(date -d "@$by" +%T) the countdown did not say it waits for the record: [$(drv text "$COUNTDOWN" 203)], [$(drv text "$COUNTDOWN" 202)], status [$(drv text "$MAIN" 1010)]"
     expect_eq "$(drv text "$COUNTDOWN" 202)" "还有 0 秒" "time left while the lock is held"
+    window_screenshot countdown-waiting "$COUNTDOWN"
     # Three seconds more of the lock held: still nothing asked.
     sleep 3
     expect_eq "$(drv text "$COUNTDOWN" 202)" "还有 0 秒" "time left while the lock is held"
