@@ -730,8 +730,8 @@ void Form1::Timer1_Timer() {
     if (state == RequestState::Requested && scheduler_.State() != RequestState::Requested) tipMinute_ = -1;
     // The countdown first: its minute starts when it is seen, and nothing that can wait comes before it.
     UpdateCountdown(clocks);
-    // A request made is kept as made before Windows is asked for it: a Windows back inside the minute
-    // does not make it again.
+    // A user's request made is kept as made before Windows is asked for it (Recording): a Windows back
+    // inside the minute, or another copy, does not make it again.
     if (decision.fire) {
         // An administrator's locked request waits for nothing the user or another account can hold:
         // asked for at once, its minute written after.
