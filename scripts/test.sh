@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib/wine_env.sh"
 source "$(dirname "$0")/lib/check_setup.sh"
 source "$(dirname "$0")/lib/release.sh"
 source "$(dirname "$0")/lib/check_policies.sh"
+source "$(dirname "$0")/lib/e2e_jobs.sh"
 
 levels=("$@")
 [ ${#levels[@]} -eq 0 ] && levels=(setup native win e2e)
@@ -211,9 +212,11 @@ fi
 
 if want e2e; then
     # Both locales at once: the scenarios mostly wait for a minute to begin, so the two runs share the
-    # cores well, and the whole run stays within its time.
+    # cores well, and the whole run stays within its time. How many at once follows the load found.
+    ts_log "end-to-end tests under Wine"
+    jobs=$(ts_e2e_jobs 2)
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
-        TS_E2E_JOBS=${TS_E2E_JOBS:-5} "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
+        TS_E2E_JOBS=$jobs "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
     done
     wait
     for lang in zh_CN.UTF-8 en_US.UTF-8; do

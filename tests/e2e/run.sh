@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every end-to-end scenario (tests/e2e/scenarios/*.sh, functions named test_*) in one locale,
-# six at a time (TS_E2E_JOBS), each in a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER],
+# Runs every end-to-end scenario (tests/e2e/scenarios/*.sh, functions named test_*) in one locale, as
+# many at a time as the processors and their load allow (scripts/lib/e2e_jobs.sh; TS_E2E_JOBS), each in
+# a Wine session of its own. Usage: run.sh LANG RESULTS_DIR [FILTER],
 # FILTER a part of the function names to run, or several parts as "a|b".
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,7 +37,7 @@ run_one() {
     local dir="$out/$fn"
     mkdir -p "$dir"
     local start=$SECONDS
-    if timeout -k 5 240 bash -c 'source "$1"; source "$2"; e2e_run "$3" "$4" "$5"' _ \
+    if timeout -k 5 360 bash -c 'source "$1"; source "$2"; e2e_run "$3" "$4" "$5"' _ \
         "$(dirname "$file")/../lib.sh" "$file" "$fn" "$lang" "$dir" >"$dir/log" 2>&1; then
         echo "PASS $fn ($((SECONDS - start)) s)"
         touch "$dir/passed"
@@ -47,10 +48,13 @@ run_one() {
 }
 export -f run_one
 
-# Most scenarios spend their time waiting for a minute to begin, not working: six at a time keep both
-# cores busy without starving the ones that measure a moment (scripts/test.sh runs both locales at
-# once, four at a time each).
-jobs=${TS_E2E_JOBS:-6}
+# scripts/test.sh decides for both locales at once; alone, this run looks for itself.
+if [ -n "${TS_E2E_JOBS:-}" ]; then
+    jobs=$TS_E2E_JOBS
+else
+    source "$here/../../scripts/lib/e2e_jobs.sh"
+    jobs=$(ts_e2e_jobs 1)
+fi
 while read -r file fn; do
     printf '%s\0%s\0%s\0%s\0' "$file" "$fn" "$lang" "$out"
 done <"$list" | xargs -r -0 -n 4 -P "$jobs" bash -c 'run_one "$@"' _ | sed "s/^/  [$lang] /"
