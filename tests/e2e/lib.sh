@@ -158,39 +158,16 @@ app_quit() {
     wait_exit 30 || fail "program did not end after OK in the close question"
 }
 
-# main_wait [MS]: the main window appears within MS (default 60 s) of this call. Under load Wine now and
-# then loses a process start; when no copy of the program is in the session at all half way, the last
-# start is made once more (and said in the log), and that start gets the whole time again.
+# main_wait [MS]: the main window appears. Under load Wine now and then loses a process start; when no
+# copy of the program is in the session at all, the last start is made once more (and said in the log),
+# while a copy that runs but is slow gets the same time again.
 main_wait() {
-    local limit=${1:-60000}
-    drv wait "$MAIN" $((limit / 2)) >/dev/null && return 0
+    drv wait "$MAIN" "${1:-20000}" >/dev/null && return 0
     if [ "$(copies)" = 0 ] && [ ${#APP_START[@]} -gt 0 ]; then
         echo "    (the program's start was lost; started again)"
         "${APP_START[@]}"
-        drv wait "$MAIN" "$limit" >/dev/null && return 0
-        fail "main window did not appear within $((limit / 1000)) s of the program's second start"
     fi
-    drv wait "$MAIN" $((limit / 2)) >/dev/null && return 0
-    fail "main window did not appear within $((limit / 1000)) s of the program's start"
-}
-
-# app_reload: the running copy reads the settings file and the policies again, as after a save (the
-# message a command line's one-off sends it); returns once it has. A schedule due in the next minute is
-# announced then: a scenario starts the program, waits for its window, and only then picks its notice
-# minute and reloads, so a slow start on a busy machine does not make the notice late.
-app_reload() {
-    local message
-    message=$(drv regmessage TimedShutdown.Reload) || fail "no reload message"
-    drv send "$MAIN" "$message" 0 0 || fail "the running copy did not take the reload within 10 s"
-}
-
-# wait_state WIN WORD SECONDS: the window's state (drv state) holds WORD (foreground=1, say) within SECONDS.
-wait_state() {
-    local deadline=$((SECONDS + $3))
-    until [[ "$(drv state "$1")" =~ (^|[[:space:]])$2($|[[:space:]]) ]]; do
-        [ $SECONDS -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
+    drv wait "$MAIN" "${1:-20000}" >/dev/null || fail "main window did not appear"
 }
 
 # ini_write: the settings file from standard input (UTF-8 text, lines end in CRLF), in code page 936.
@@ -346,9 +323,7 @@ COUNTDOWN_GO_AHEAD=103
 
 # notice_minute [SECONDS]: returns once at least SECONDS (default 30) remain in this minute, and sets
 # NOTICE_HM to the next minute (hh:mm) and NOTICE_EPOCH to its first second: a schedule written for
-# NOTICE_HM is announced at once (at the program's first tick, or at app_reload) and made a minute after
-# that. Where it can, a scenario has the program running before it calls this, and gives it the schedule
-# by app_reload: a start on a busy machine can take most of a minute.
+# NOTICE_HM is announced at the program's first tick and fires when NOTICE_EPOCH comes.
 notice_minute() {
     local need=${1:-30} now
     now=$(date +%s)
@@ -375,16 +350,16 @@ balloon_handle() {
     return 0
 }
 
-# expect_countdown VERB HH:MM [locked]: within 30 seconds the countdown window shows, on top,
+# expect_countdown VERB HH:MM [locked]: within 20 seconds the countdown window shows, on top,
 # "将于 HH:MM VERB" (HH:MM may be two minutes "hh:mm|hh:mm", either will do), the seconds left and, unless
 # "locked" says an administrator forbids a cancel, its three buttons.
 expect_countdown() {
     local alternatives=() hm hms shown
     IFS='|' read -ra hms <<<"$2"
     for hm in "${hms[@]}"; do alternatives+=("将于 $hm $1"); done
-    drv visible "$COUNTDOWN" 30000 >/dev/null || fail "no countdown [将于 $2 $1] within 30 s"
+    drv visible "$COUNTDOWN" 20000 >/dev/null || fail "no countdown [将于 $2 $1]"
     shown=$(IFS='|'; drv until "$COUNTDOWN" 201 "${alternatives[*]}" 5000) ||
-        fail "no countdown [将于 $2 $1] within 5 s of its window; it shows [$(drv text "$COUNTDOWN" 201)]"
+        fail "no countdown [将于 $2 $1]; it shows [$(drv text "$COUNTDOWN" 201)]"
     [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ [0-9]+\ 秒$|^还有\ [0-9]+\ 分\ [0-9]{2}\ 秒$ ]] ||
         fail "countdown without its time left: [$(drv text "$COUNTDOWN" 202)]"
     [[ "$(drv state "$COUNTDOWN")" == *topmost=1* ]] || fail "the countdown is not on top"
@@ -420,28 +395,6 @@ no_countdown() {
 # minutes_near EPOCH: the minute of EPOCH and of three seconds later, "hh:mm|hh:mm": the minute a request
 # announced at EPOCH's tick is made in, which that tick may miss by a moment.
 minutes_near() { echo "$(epoch_hm "$1")|$(epoch_hm $(($1 + 3)))"; }
-
-# expect_soon EXPECTED WHAT COMMAND...: COMMAND prints EXPECTED within 10 seconds (asked again every
-# 0.2 s): for what the program does a moment after it was asked.
-expect_soon() {
-    local expected=$1 what=$2 deadline=$((SECONDS + 10)) got
-    shift 2
-    until got=$("$@") && [ "$got" = "$expected" ]; do
-        [ $SECONDS -lt "$deadline" ] || fail "$what: expected [$expected] within 10 s, got [$got]"
-        sleep 0.2
-    done
-}
-
-# minutes_between FROM TO: every minute from the one of epoch FROM to the one of epoch TO, "hh:mm|hh:mm...":
-# the minute a request is made in when it was announced at some moment between FROM - 60 and TO - 60.
-minutes_between() {
-    local at=$(($1 / 60 * 60)) out=
-    while [ "$at" -le "$2" ]; do
-        out+="${out:+|}$(epoch_hm "$at")"
-        at=$((at + 60))
-    done
-    echo "$out"
-}
 
 # minute_index EPOCH: the minute of EPOCH as the program numbers local minutes (since 1970-01-01 00:00).
 minute_index() {

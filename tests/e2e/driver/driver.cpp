@@ -503,16 +503,6 @@ int HoldRecordLock() {
     return 0;
 }
 
-// "HKCU\\path" or "HKLM\\path": the root and the path below it.
-bool SplitKey(const std::wstring& key, HKEY* root, std::wstring* sub) {
-    const std::size_t slash = key.find(L'\\');
-    if (slash == std::wstring::npos) return false;
-    const std::wstring name = key.substr(0, slash);
-    *root = name == L"HKCU" ? HKEY_CURRENT_USER : name == L"HKLM" ? HKEY_LOCAL_MACHINE : nullptr;
-    *sub = key.substr(slash + 1);
-    return *root != nullptr;
-}
-
 int Run(int argc, wchar_t** argv) {
     if (argc < 2) return Fail(L"usage: driver COMMAND ...");
     const std::wstring cmd = argv[1];
@@ -574,40 +564,19 @@ int Run(int argc, wchar_t** argv) {
     }
 
     if (cmd == L"regvalue" && argc >= 4) {
-        HKEY root = nullptr;
-        std::wstring sub;
-        if (!SplitKey(argv[2], &root, &sub)) return Fail(L"KEY is HKCU\\... or HKLM\\...");
+        const std::wstring path = argv[2];
+        const std::size_t slash = path.find(L'\\');
+        const std::wstring rootName = path.substr(0, slash);
+        HKEY root = rootName == L"HKCU" ? HKEY_CURRENT_USER : rootName == L"HKLM" ? HKEY_LOCAL_MACHINE : nullptr;
+        if (!root || slash == std::wstring::npos) return Fail(L"KEY is HKCU\\... or HKLM\\...");
         std::vector<BYTE> data(65536);
         DWORD size = static_cast<DWORD>(data.size()), type = 0;
-        if (RegGetValueW(root, sub.c_str(), argv[3], RRF_RT_REG_SZ, &type, data.data(), &size) !=
+        if (RegGetValueW(root, path.substr(slash + 1).c_str(), argv[3], RRF_RT_REG_SZ, &type, data.data(), &size) !=
             ERROR_SUCCESS) {
             return 0;
         }
         Print(Escape(reinterpret_cast<const wchar_t*>(data.data())));
         return 0;
-    }
-    // setvalue KEY NAME TEXT [dword]: a REG_SZ value (or a REG_DWORD of the number TEXT), as `reg add` writes
-    // it, without a Wine process of its own.
-    if (cmd == L"setvalue" && argc >= 5) {
-        HKEY root = nullptr;
-        std::wstring sub;
-        if (!SplitKey(argv[2], &root, &sub)) return Fail(L"KEY is HKCU\\... or HKLM\\...");
-        const std::wstring text = argv[4];
-        const DWORD number = static_cast<DWORD>(wcstoul(text.c_str(), nullptr, 0));
-        const bool dword = argc >= 6 && std::wstring(argv[5]) == L"dword";
-        const LONG status =
-            dword ? RegSetKeyValueW(root, sub.c_str(), argv[3], REG_DWORD, &number, sizeof number)
-                  : RegSetKeyValueW(root, sub.c_str(), argv[3], REG_SZ, text.c_str(),
-                                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-        return status == ERROR_SUCCESS ? 0 : Fail(L"cannot write the value");
-    }
-    // delete KEY [NAME]: the value NAME, or without it the key and all below it, as `reg delete` does.
-    if (cmd == L"delete" && argc >= 3) {
-        HKEY root = nullptr;
-        std::wstring sub;
-        if (!SplitKey(argv[2], &root, &sub)) return Fail(L"KEY is HKCU\\... or HKLM\\...");
-        const LONG status = argc >= 4 ? RegDeleteKeyValueW(root, sub.c_str(), argv[3]) : RegDeleteTreeW(root, sub.c_str());
-        return status == ERROR_SUCCESS ? 0 : Fail(L"cannot delete it");
     }
     if ((cmd == L"runvalue" || cmd == L"approved") && argc >= 4) {
         const RunKey* where = FindRunKey(argv[2]);
@@ -864,15 +833,6 @@ int Run(int argc, wchar_t** argv) {
                             static_cast<LPARAM>(number(argv[5])))
                    ? 0
                    : Fail(L"post failed");
-    }
-    // send WIN MSG W L: as post, and returns once the window has handled it (10 s at most).
-    if (cmd == L"send" && argc >= 6) {
-        auto number = [](const wchar_t* text) { return wcstoull(text, nullptr, 0); };
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutW(window, static_cast<UINT>(number(argv[3])), static_cast<WPARAM>(number(argv[4])),
-                                   static_cast<LPARAM>(number(argv[5])), SMTO_ABORTIFHUNG, 10000, &result)
-                   ? 0
-                   : Fail(L"no answer within 10 s");
     }
     if (cmd == L"close") return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : Fail(L"post failed");
     if (cmd == L"minimize") return PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : Fail(L"post failed");

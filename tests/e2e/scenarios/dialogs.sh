@@ -11,7 +11,8 @@ open_dialog() { # open_dialog 1|2: the main window's 设置… button of that ac
     local button=1004 title=$FORM2
     [ "$1" = 2 ] && { button=1007; title=$FORM3; }
     drv click "$MAIN" "$button"
-    drv visible "$title" 30000 >/dev/null || fail "dialog $title did not open within 30 s"
+    drv wait "$title" 20000 >/dev/null || fail "dialog $title did not open"
+    sleep 0.3
 }
 field() { drv text "$1" "$(T "$2")"; }
 # tick WIN N: ticks CheckN and returns once its row is switched on.
@@ -194,12 +195,11 @@ test_read_only_settings_file_is_reported_and_kept() {
 }
 
 test_daily_shutdown_set_in_the_dialog_fires() {
+    minute_safe 15
     app_start_relay
     main_wait
     open_dialog 1
     tick "$FORM2" 2
-    # The minute written must still be running when 确定 is handled.
-    minute_safe 15
     drv settext "$FORM2" "$(T 2)" "$(date +%-H)"
     drv settext "$FORM2" "$(T 3)" "$(date +%-M)"
     drv click "$FORM2" $OK

@@ -2,16 +2,12 @@
 # countdown, 照常 and a wake, a process that stood still, Windows back inside the minute a restart was
 # made in, a clock a day away and back, a request Windows did not take. Each waits for a minute to begin.
 
-# counts_a_whole_minute_again EPOCH WHAT: the countdown shows again after WHAT, which happened at EPOCH,
-# with a whole minute left then: its seconds left are 60 less what has gone by since (a second's slack).
+# counts_a_whole_minute_again SECONDS WHAT: the countdown shows again after WHAT, its seconds left
+# matching SECONDS (a whole minute, less what the reading took).
 counts_a_whole_minute_again() {
-    drv visible "$COUNTDOWN" 10000 || fail "no countdown within 10 s of $2"
-    local left read_at
-    left=$(drv text "$COUNTDOWN" 202)
-    read_at=$(date +%s)
-    [[ "$left" =~ ^还有\ ([0-9]+)\ 秒$ ]] || fail "not a whole minute after $2: $left"
-    [ "${BASH_REMATCH[1]}" -le 60 ] && [ "${BASH_REMATCH[1]}" -ge $((59 - (read_at - $1))) ] ||
-        fail "not a whole minute after $2: $left, $((read_at - $1)) s after it"
+    drv visible "$COUNTDOWN" 5000 || fail "no countdown after $2"
+    [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ ($1)\ 秒$ ]] ||
+        fail "not a whole minute after $2: $(drv text "$COUNTDOWN" 202)"
 }
 
 # made_a_minute_after EPOCH MODE WHAT: the request (ExitWindowsEx with MODE) is made, a whole minute or
@@ -28,23 +24,20 @@ made_a_minute_after() {
 # two seconds. 照常 then sets it aside; a wake from sleep brings it back with a whole minute to go, and
 # nothing is made sooner than a minute after the wake.
 test_life_countdown_stays_in_front_and_comes_back_after_a_wake() {
-    schedule_file | ini_write
+    notice_minute 45
+    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
     app_start_relay /s
     main_wait
-    notice_minute 50
-    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_reload
     expect_countdown 关机 "$NOTICE_HM"
     local l t r b i
     read -r l t r b < <(drv rect "$COUNTDOWN") || fail "no countdown"
     (cd "$E2E_DIR" && exec wine "$DRIVER_EXE" topmost 遮挡 $((l - 20)) $((t - 20)) $((r + 20)) $((b + 20)) >/dev/null 2>&1) &
-    drv visible 遮挡 30000 >/dev/null || fail "no window to cover the countdown within 30 s"
-    # In front again at the next tick or two; a busy machine may add a few seconds.
-    local deadline=$((SECONDS + 5))
-    until drv above "$COUNTDOWN" 遮挡 >/dev/null 2>&1; do
-        [ $SECONDS -le $deadline ] || fail "the countdown stayed under a top-most window 5 s after it showed"
+    drv wait 遮挡 10000 >/dev/null || fail "no window to cover the countdown"
+    for i in $(seq 1 20); do
+        drv above "$COUNTDOWN" 遮挡 >/dev/null 2>&1 && break
         sleep 0.1
     done
+    drv above "$COUNTDOWN" 遮挡 >/dev/null || fail "the countdown stayed under a top-most window that came after it"
     screenshot covered
     drv close 遮挡
     countdown_press "$COUNTDOWN_GO_AHEAD"
@@ -55,7 +48,7 @@ test_life_countdown_stays_in_front_and_comes_back_after_a_wake() {
     drv post "$MAIN" 0x218 0x12 0 || fail "main window gone"
     local woke
     woke=$(date +%s)
-    counts_a_whole_minute_again "$woke" "the wake"
+    counts_a_whole_minute_again '5[5-9]|60' "the wake"
     made_a_minute_after "$woke" 00000008 "the wake"
 }
 
@@ -63,12 +56,10 @@ test_life_countdown_stays_in_front_and_comes_back_after_a_wake() {
 # screen is off) and went on 20 seconds into the request's minute: the countdown starts again with a whole
 # minute, and the request is made a minute after it went on, not at once.
 test_life_a_process_that_stood_still_counts_a_whole_minute_again() {
-    schedule_file | ini_write
-    app_start_relay /s
-    main_wait
     notice_minute 40
     schedule_file "每天定时重启=$NOTICE_HM" | ini_write
-    app_reload
+    app_start_relay /s
+    main_wait
     expect_countdown 重启 "$NOTICE_HM"
     grep -q 'TimedShutdown.exe' "/proc/$APP_PID/cmdline" 2>/dev/null || fail "no process to stop"
     kill -STOP "$APP_PID"
@@ -79,19 +70,17 @@ test_life_a_process_that_stood_still_counts_a_whole_minute_again() {
     sleep 3
     app_running || fail "made as soon as it went on"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls right after it went on"
-    counts_a_whole_minute_again "$resumed" "it went on"
+    counts_a_whole_minute_again '5[0-9]|60' "it went on"
     made_a_minute_after "$resumed" 00000002 "it went on"
 }
 
 # A daily restart is made, and Windows is back and the logon entry starts the program inside the same
 # minute: the request is in the user's record as made, so it is neither announced nor made again.
 test_life_a_restart_made_is_not_made_again_inside_its_minute() {
-    schedule_file | ini_write
+    notice_minute 35
+    schedule_file "每天定时重启=$NOTICE_HM" | ini_write
     app_start_relay /s
     main_wait
-    notice_minute 50
-    schedule_file "每天定时重启=$NOTICE_HM" | ini_write
-    app_reload
     expect_countdown 重启 "$NOTICE_HM"
     wait_exit 100 || fail "no request"
     expect_fired 00000002
@@ -110,16 +99,14 @@ test_life_a_restart_made_is_not_made_again_inside_its_minute() {
 # A cancel, then the clock 26 hours ahead (a wrong time sync) and back: the cancel is kept a day of real
 # time, whatever the clock says, so the request is not announced or made when its minute comes again.
 test_life_a_cancel_outlives_the_clock_going_a_day_away_and_back() {
-    schedule_file | ini_write
+    notice_minute 40
+    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
     program_clock +0
     app_start_relay /s
     main_wait
-    notice_minute 40
-    schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_reload
     expect_countdown 关机 "$NOTICE_HM"
     countdown_press "$COUNTDOWN_CANCEL"
-    drv gone "$COUNTDOWN" 10000 || fail "the countdown stayed 10 s after 取消本次"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     clock_step_told +93600
     sleep 2
     clock_step_told +0
@@ -138,17 +125,15 @@ test_life_a_cancel_outlives_the_clock_going_a_day_away_and_back() {
 # Windows does not take the shutdown (here it cannot start what ends the session): its message waits for
 # 确定, and meanwhile the restart a minute later is announced and asked for as usual.
 test_life_a_request_windows_did_not_take_holds_up_no_schedule() {
-    schedule_file | ini_write
+    notice_minute 35
+    local second=$((NOTICE_EPOCH + 60))
+    schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$(epoch_hm "$second")" | ini_write
     # Wine's ExitWindowsEx starts wineboot to end the session: a folder in its place, and it fails. The
     # prefix's files are links to the template's, so the link goes and the template stays as it was.
     local boot="$WINEPREFIX/drive_c/windows/system32/wineboot.exe"
     rm -f "$boot" && mkdir "$boot" || fail "could not take wineboot away"
     app_start_relay /s
     main_wait
-    notice_minute 35
-    local second=$((NOTICE_EPOCH + 60))
-    schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$(epoch_hm "$second")" | ini_write
-    app_reload
     expect_countdown 关机 "$NOTICE_HM"
     drv msgbox 定时关机 90000 >/dev/null || fail "no message about the request Windows did not take"
     expect_contains "$(drv msgbox 定时关机)" "Windows 没有接受关机请求" "the message"

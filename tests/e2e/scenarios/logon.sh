@@ -13,7 +13,8 @@ box_for_entry() {
     drv runvalue "$where" "$RUN_NAME" "$entry" || fail "could not write the entry"
     app_start
     main_wait
-    expect_soon "$3" "box for the $where entry [$entry]" drv checked "$MAIN" 1009
+    sleep 0.5
+    expect_eq "$(drv checked "$MAIN" 1009)" "$3" "box for the $where entry [$entry]"
     app_quit
     expect_eq "$(drv runvalue "$where" "$RUN_NAME")" $'REG_SZ\t'"$entry" "$where entry after the start"
     drv runvalue "$where" "$RUN_NAME" - || fail "could not delete the entry"
@@ -24,8 +25,9 @@ test_logon_box_writes_and_deletes_the_users_entry() {
     main_wait
     expect_eq "$(drv checked "$MAIN" 1009)" 0 "box at start without an entry"
     drv click "$MAIN" 1009
-    expect_soon 1 "box after a click" drv checked "$MAIN" 1009
-    expect_soon $'REG_SZ\t'"$THIS_COPY" "user's entry" drv runvalue user "$RUN_NAME"
+    sleep 1
+    expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after a click"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t'"$THIS_COPY" "user's entry"
     # No administrator needed: nothing goes to the machine's keys.
     expect_eq "$(drv runvalue machine "$RUN_NAME")" absent "machine's entry"
     expect_eq "$(drv runvalue machine32 "$RUN_NAME")" absent "machine's 32-bit entry"
@@ -35,8 +37,9 @@ test_logon_box_writes_and_deletes_the_users_entry() {
             grep -q "\"C:\\\\TS\\\\TimedShutdown.exe\" /s" || fail "reg query does not show the entry"
     fi
     drv click "$MAIN" 1009
-    expect_soon 0 "box after a second click" drv checked "$MAIN" 1009
-    expect_soon absent "entry after unticking" drv runvalue user "$RUN_NAME"
+    sleep 1
+    expect_eq "$(drv checked "$MAIN" 1009)" 0 "box after a second click"
+    expect_eq "$(drv runvalue user "$RUN_NAME")" absent "entry after unticking"
 }
 
 # An entry that names this copy ticks the box wherever it is, and start-up leaves it as it is.
@@ -67,11 +70,13 @@ test_logon_entry_turned_off_in_task_manager() {
     drv approved user "$RUN_NAME" "$TURNED_OFF" || fail "could not turn it off"
     app_start
     main_wait
-    expect_soon 0 "box for an entry turned off" drv checked "$MAIN" 1009
+    sleep 0.5
+    expect_eq "$(drv checked "$MAIN" 1009)" 0 "box for an entry turned off"
     expect_eq "$(drv approved user "$RUN_NAME")" "03 00 00 00 17 79 BD 01 17 D9 D1 01" "flag left alone at start"
     drv click "$MAIN" 1009
-    expect_soon 1 "box after a click" drv checked "$MAIN" 1009
-    expect_soon "02 00 00 00 00 00 00 00 00 00 00 00" "flag after ticking" drv approved user "$RUN_NAME"
+    sleep 1
+    expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after a click"
+    expect_eq "$(drv approved user "$RUN_NAME")" "02 00 00 00 00 00 00 00 00 00 00 00" "flag after ticking"
     expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t'"$THIS_COPY" "user's entry"
 }
 
@@ -102,17 +107,18 @@ test_program_in_directory_with_space_starts_hidden_from_its_entry() {
     app_start
     main_wait
     drv click "$MAIN" 1009
-    local entry=$'REG_SZ\t"C:\\Program Files\\Timed Tools\\TimedShutdown.exe" /s'
-    expect_soon "$entry" "entry" drv runvalue user "$RUN_NAME"
+    sleep 1
+    local entry
+    entry=$(drv runvalue user "$RUN_NAME")
+    expect_eq "$entry" $'REG_SZ\t"C:\\Program Files\\Timed Tools\\TimedShutdown.exe" /s' "entry"
     app_quit
     # Started as Windows starts it at logon: the entry's own command line.
     # Not through drv: the started program keeps the driver's output open.
     wine "$DRIVER_EXE" spawn "${entry#REG_SZ$'\t'}" >/dev/null 2>&1 </dev/null || fail "could not start through the entry"
     main_wait
-    # Nothing shows for a second of the window's making.
     sleep 1
     drv hidden "$MAIN" 2000 || fail "started through the entry, the window showed"
-    expect_soon 1 "box when started through the entry" drv checked "$MAIN" 1009
+    expect_eq "$(drv checked "$MAIN" 1009)" 1 "box when started through the entry"
 }
 
 # Task Manager turns the entry off or on while the program runs. The box shows it once the window comes
@@ -122,7 +128,8 @@ test_logon_box_follows_task_manager_while_the_program_runs() {
     drv runvalue user "$RUN_NAME" "$THIS_COPY" || fail "could not write the entry"
     app_start
     main_wait
-    expect_soon 1 "box at start" drv checked "$MAIN" 1009
+    sleep 0.5
+    expect_eq "$(drv checked "$MAIN" 1009)" 1 "box at start"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
     drv approved user "$RUN_NAME" "$TURNED_OFF" || fail "could not turn it off"

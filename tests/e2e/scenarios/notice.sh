@@ -12,14 +12,12 @@ record_value() { drv regvalue 'HKCU\Software\松汐定时关机\取消与推迟'
 # cancels all of them: no second notice, and the program keeps running through its minute, also when it
 # is quit and started again inside that minute.
 test_notice_cancel_covers_the_whole_request() {
-    schedule_file | ini_write
-    app_start_relay /s
-    main_wait
     notice_minute 35
     local names=(周日 周一 周二 周三 周四 周五 周六) notice
     schedule_file "定时关机日期=$(now_date "@$NOTICE_EPOCH")" "定时关机时间=$NOTICE_HM" "每天定时关机=$NOTICE_HM" \
         "每周定时关机周几=${names[$(date -d "@$NOTICE_EPOCH" +%w)]}" "每周定时关机时间=$NOTICE_HM" | ini_write
-    app_reload
+    app_start_relay /s
+    main_wait
     expect_countdown 关机 "$NOTICE_HM"
     notice="将于 $NOTICE_HM 关机。点击此处可取消本次。"
     expect_balloon "$notice"
@@ -31,10 +29,14 @@ test_notice_cancel_covers_the_whole_request() {
     local shown i
     shown=$(balloon_handle "$notice")
     tray_click 1
-    wait_state "$COUNTDOWN" foreground=1 10 || fail "a click on the icon did not bring the countdown in front within 10 s"
+    for i in $(seq 1 20); do
+        [[ "$(drv state "$COUNTDOWN")" == *foreground=1* ]] && break
+        sleep 0.3
+    done
+    [[ "$(drv state "$COUNTDOWN")" == *foreground=1* ]] || fail "a click on the icon did not bring the countdown in front"
     expect_eq "$(drv focused "$COUNTDOWN" | cut -f1)" "$COUNTDOWN_CANCEL" "focused button"
     drv input "$COUNTDOWN" SPACE || fail "no key reached the countdown"
-    drv gone "$COUNTDOWN" 10000 || fail "the countdown stayed 10 s after 取消本次"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     for i in 1 2 3; do
         sleep 1
         local now
@@ -59,12 +61,10 @@ test_notice_cancel_covers_the_whole_request() {
 # A shutdown and a restart in the same minute: the shutdown's countdown is cancelled, the restart's
 # follows at once, is left alone, and its request is made a minute after its own notice.
 test_notice_restart_of_the_same_minute_follows_a_cancelled_shutdown() {
-    schedule_file | ini_write
-    app_start_relay
-    main_wait
     notice_minute 30
     schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$NOTICE_HM" | ini_write
-    app_reload
+    app_start_relay
+    main_wait
     expect_countdown 关机 "$NOTICE_HM"
     countdown_press "$COUNTDOWN_CANCEL"
     local cancelled
@@ -83,16 +83,14 @@ test_notice_restart_of_the_same_minute_follows_a_cancelled_shutdown() {
 # takes its put-off with it: the tip no longer names it, the record lets it go, and nothing comes when the
 # program's clock reaches that minute.
 test_notice_put_off_is_kept_until_its_schedule_goes() {
-    schedule_file | ini_write
-    program_clock +0
-    app_start_relay /s
-    main_wait
     notice_minute 30
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_reload
     local before later
     before=$(ini_read)
     later=$(epoch_hm $((NOTICE_EPOCH + 600)))
+    program_clock +0
+    app_start_relay /s
+    main_wait
     put_off_shown 关机 "$NOTICE_HM"
     expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word $((NOTICE_EPOCH + 600))) $later" "tip after putting off"
     app_quit
@@ -107,16 +105,15 @@ test_notice_put_off_is_kept_until_its_schedule_goes() {
     tray_click 1
     drv visible "$MAIN" 5000 || fail "the icon did not show the window"
     drv click "$MAIN" 1004
-    drv wait "定时关机 - 设置" 30000 >/dev/null || fail "dialog did not open within 30 s"
+    drv wait "定时关机 - 设置" 20000 >/dev/null || fail "dialog did not open"
     drv check "定时关机 - 设置" 2102 0 || fail "could not untick the daily schedule"
     drv click "定时关机 - 设置" 2302
     drv gone "定时关机 - 设置" 10000 || fail "确定 did not close the dialog"
     expect_eq "$(tray_tip)" "松汐定时关机\\n没有定时" "tip after unticking"
-    # Only the cancel of the minute put off stays, with its lifetime (time left @ the tick count), after
-    # the writer's start of the system.
+    # Only the cancel of the minute put off stays, with its lifetime (time left @ the tick count).
     local record
     record=$(record_value 关机)
-    [[ "$record" =~ ^3\;S[0-9]+\;C$(minute_index "$NOTICE_EPOCH")/[0-9]+@[0-9]+$ ]] || fail "record after unticking: [$record]"
+    [[ "$record" =~ ^2\;C$(minute_index "$NOTICE_EPOCH")/[0-9]+@[0-9]+$ ]] || fail "record after unticking: [$record]"
     # The program's clock at the put-off minute: had the put-off stayed, its countdown would show now.
     clock_step_told +600
     no_countdown 5000
@@ -145,9 +142,9 @@ test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
     start=$(date +%s)
     app_start_relay /s
     main_wait
-    expect_countdown 关机 "$(minutes_between $((start + 60)) $(($(date +%s) + 63)))"
+    expect_countdown 关机 "$(minutes_near $((start + 60)))"
     countdown_press "$COUNTDOWN_CANCEL"
-    drv gone "$COUNTDOWN" 10000 || fail "the countdown stayed 10 s after 取消本次"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     app_quit
     # Started again, with the clock three minutes back, then three ahead: the start of the system names
     # the cancelled request, not the wall clock.
@@ -164,7 +161,7 @@ test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
     start=$(date +%s)
     app_start_relay /s
     main_wait
-    expect_countdown 关机 "$(minutes_between $((start + 180 + 60)) $(($(date +%s) + 180 + 63)))"
+    expect_countdown 关机 "$(minutes_near $((start + 180 + 60)))"
     countdown_press "$COUNTDOWN_CANCEL"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次 in the new start"
     app_quit
@@ -188,29 +185,22 @@ test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
 # Typing in another program while the countdown shows: the keys stay there; the countdown's buttons are
 # never pressed by a key meant elsewhere.
 test_notice_countdown_leaves_the_keyboard_to_the_program_in_front() {
-    schedule_file | ini_write
-    (cd "$E2E_DIR" && wine notepad >/dev/null 2>&1) &
-    drv wait class:Notepad 60000 >/dev/null || fail "no text editor within 60 s"
-    app_start_relay /s
-    main_wait
-    drv foreground class:Notepad || fail "the editor is not in front"
-    wait_state class:Notepad foreground=1 10 || fail "the editor did not take the keyboard within 10 s"
     notice_minute 40
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_reload
+    (cd "$E2E_DIR" && wine notepad >/dev/null 2>&1) &
+    drv wait class:Notepad 20000 >/dev/null || fail "no text editor"
+    drv foreground class:Notepad || fail "the editor is not in front"
+    app_start_relay /s
+    main_wait
     expect_countdown 关机 "$NOTICE_HM"
-    # A moment for a countdown that took the keyboard to have it.
     sleep 1
     [[ "$(drv state class:Notepad)" == *foreground=1* ]] || fail "the editor lost the foreground to the countdown"
     [[ "$(drv state "$COUNTDOWN")" == *foreground=0* ]] || fail "the countdown took the foreground"
     xdotool type --delay 60 'a b c'
     xdotool key Return space Return
     xdotool type --delay 60 'd'
-    local deadline=$((SECONDS + 10))
-    until [[ "$(drv controls class:Notepad)" == *'a b c'* ]]; do
-        [ $SECONDS -lt $deadline ] || fail "the editor did not show [a b c] within 10 s: $(drv controls class:Notepad)"
-        sleep 0.2
-    done
+    sleep 1
+    expect_contains "$(drv controls class:Notepad)" 'a b c' "the editor's text"
     expect_countdown 关机 "$NOTICE_HM"
     [ -z "$(record_value 关机)" ] || fail "a key meant for the editor cancelled or put off the request"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
@@ -229,12 +219,10 @@ test_notice_countdown_shows_without_a_taskbar() {
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v plain /d "$TS_DESKTOP_SIZE" /f >/dev/null 2>&1
     drv windows >/dev/null
     drv visible class:Shell_TrayWnd 2000 >/dev/null && fail "the desktop still has a taskbar"
-    schedule_file | ini_write
-    app_start_relay /s
-    main_wait
     notice_minute 35
     schedule_file "每天定时重启=$NOTICE_HM" | ini_write
-    app_reload
+    app_start_relay /s
+    main_wait
     expect_countdown 重启 "$NOTICE_HM"
     screenshot countdown-without-taskbar
     local balloon
@@ -254,12 +242,10 @@ test_notice_countdown_shows_without_a_taskbar() {
 # cancelled, where it would otherwise be announced at once.
 test_notice_clock_back_over_a_cancelled_minute_brings_nothing_back() {
     program_clock +0
-    schedule_file | ini_write
-    app_start_relay /s
-    main_wait
     notice_minute 35
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    app_reload
+    app_start_relay /s
+    main_wait
     expect_countdown 关机 "$NOTICE_HM"
     countdown_press "$COUNTDOWN_CANCEL"
     drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"

@@ -45,14 +45,11 @@ test_planted_dlls_beside_the_program_are_never_loaded() {
     # The program, with a notice due at once (a schedule for the next minute) and a minutes-after-start
     # schedule, for which it reads the power information.
     plant "$APP_DIR"
-    schedule_file "每次开机X分钟重启=20000" | ini_write
-    WINEDLLOVERRIDES=$(planted_overrides) WINEDEBUG=-all,+loaddll app_start /s
-    # A stand-in taken at start-up usually ends the program before its window shows.
-    drv wait "$MAIN" 60000 >/dev/null ||
-        fail "main window did not appear within 60 s; marks beside the program: [$(marks "$APP_DIR")]"
     notice_minute 40
     schedule_file "每天定时关机=$NOTICE_HM" "每次开机X分钟重启=20000" | ini_write
-    app_reload
+    WINEDLLOVERRIDES=$(planted_overrides) WINEDEBUG=-all,+loaddll app_start /s
+    # A stand-in taken at start-up usually ends the program before its window shows.
+    drv wait "$MAIN" 20000 >/dev/null || fail "main window did not appear; marks beside the program: [$(marks "$APP_DIR")]"
     expect_balloon "将于 $NOTICE_HM 关机。点击此处可取消本次。"
     screenshot notice
     tray_click 1

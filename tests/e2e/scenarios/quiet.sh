@@ -7,16 +7,14 @@
 # comes at the first moment of the minute before the request by the new clock, and the shutdown goes out
 # once, at the first moment of its minute.
 test_hidden_program_fires_at_its_minute_after_a_clock_step() {
-    schedule_file | ini_write
-    program_clock +0
-    app_start_relay /s
-    main_wait
-    drv hidden "$MAIN" 1000 || fail "the window showed"
     notice_minute 40
     local due=$((NOTICE_EPOCH + 60))
     schedule_file "每天定时关机=$(epoch_hm "$due")" | ini_write
-    app_reload
+    program_clock +0
+    app_start_relay /s
+    main_wait
     no_countdown 1000
+    drv hidden "$MAIN" 1000 || fail "the window showed"
     clock_step_told +20
     # The notice minute by the program's clock begins 20 s before the real one.
     while [ "$(date +%s)" -lt $((NOTICE_EPOCH - 25)) ]; do sleep 0.5; done

@@ -5,22 +5,20 @@
 # Started with /s inside its request's minute, as at a logon at 23:00:20 with a daily 23:00: the countdown
 # shows at once, with no click, and the shutdown goes out a minute later, not at the first tick.
 test_request_in_its_minute_waits_a_minute_after_its_notice() {
-    # The start must get to its first tick inside the minute, which a busy machine can take most of.
-    minute_safe 50
+    minute_safe 25
     local hm start
     hm=$(now_hm)
     schedule_file "每天定时关机=$hm" | ini_write
     start=$(date +%s)
     app_start_relay /s
     main_wait
-    # Announced at the first tick, whenever the start got that far.
-    expect_countdown 关机 "$(minutes_between $((start + 60)) $(($(date +%s) + 63)))"
+    expect_countdown 关机 "$(now_hm "@$((start + 60))")"
     screenshot countdown
     drv hidden "$MAIN" 1000 || fail "the window showed"
     sleep 40
     app_running || fail "fired before a minute of notice"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"
-    wait_exit 60 || fail "did not fire within 100 s of its notice"
+    wait_exit 40 || fail "did not fire"
     local ended
     ended=$(date +%s)
     [ $((ended - start)) -ge 60 ] || fail "fired $((ended - start)) s after the start"
@@ -30,30 +28,24 @@ test_request_in_its_minute_waits_a_minute_after_its_notice() {
 # A restart, and a shutdown and a restart of the same minute: the shutdown is announced and made, and the
 # restart never is.
 test_restart_schedules_fire_with_reboot() {
-    schedule_file | ini_write
+    minute_safe 25
+    local d
+    d=$(date +%-d)
+    schedule_file "每月定时重启日期=$d" "每月定时重启时间=$(now_hm)" | ini_write
     app_start_relay
     main_wait
-    minute_safe 25
-    local d hm
-    d=$(date +%-d)
-    hm=$(now_hm '+1 minute')
-    schedule_file "每月定时重启日期=$d" "每月定时重启时间=$(now_hm)" | ini_write
-    app_reload
-    expect_countdown 重启 "$hm"
+    expect_countdown 重启 "$(now_hm '+1 minute')"
     wait_exit 80 || fail "did not fire"
     expect_fired 00000002
 }
 
 test_shutdown_wins_over_restart_in_the_same_minute() {
-    schedule_file | ini_write
+    minute_safe 25
+    local names=(周日 周一 周二 周三 周四 周五 周六)
+    schedule_file "每天定时重启=$(now_hm)" "每周定时关机周几=${names[$(date +%w)]}" "每周定时关机时间=$(now_hm)" | ini_write
     app_start_relay
     main_wait
-    minute_safe 25
-    local names=(周日 周一 周二 周三 周四 周五 周六) hm
-    hm=$(now_hm '+1 minute')
-    schedule_file "每天定时重启=$(now_hm)" "每周定时关机周几=${names[$(date +%w)]}" "每周定时关机时间=$(now_hm)" | ini_write
-    app_reload
-    expect_countdown 关机 "$hm"
+    expect_countdown 关机 "$(now_hm '+1 minute')"
     wait_exit 80 || fail "did not fire"
     expect_fired 00000008
 }
@@ -67,7 +59,7 @@ test_overdue_boot_schedule_is_announced_then_fires() {
     start=$(date +%s)
     app_start_relay /s
     main_wait
-    expect_countdown 关机 "$(minutes_between $((start + 60)) $(($(date +%s) + 63)))"
+    expect_countdown 关机 "$(now_hm "@$((start + 60))")"
     sleep 30
     app_running || fail "fired without a minute's notice"
     wait_exit 50 || fail "did not fire"
@@ -76,14 +68,11 @@ test_overdue_boot_schedule_is_announced_then_fires() {
 }
 
 test_schedule_for_another_minute_does_not_fire() {
-    schedule_file | ini_write
-    app_start_relay
-    main_wait
-    minute_safe 20
+    minute_safe 12
     schedule_file "每天定时关机=$(now_hm '+2 minutes')" "定时重启日期=$(now_date)" "定时重启时间=$(now_hm '-1 minute')" \
         "每月定时关机日期=$(date -d '+1 day' +%-d)" "每月定时关机时间=$(now_hm)" "每次开机X分钟重启=0" | ini_write
-    app_reload
-    # Nothing for three seconds of the reload.
+    app_start_relay
+    main_wait
     sleep 3
     app_running || fail "program ended"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"

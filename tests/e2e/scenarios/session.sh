@@ -6,19 +6,17 @@
 # asked for, the session does not end, and a minute later the program goes on: its window and tip say
 # 关机未完成, and the restart scheduled two minutes after is announced and made once the editor is gone.
 test_refused_end_of_session_keeps_the_program_and_its_schedules() {
-    schedule_file | ini_write
-    (cd "$E2E_DIR" && wine "$DRIVER_EXE" blockend 'C:\TS\block.log' >/dev/null 2>&1) &
-    drv wait "未保存的文档" 60000 >/dev/null || fail "no refusing window within 60 s"
-    app_start_relay /s
-    main_wait
     notice_minute 35
     local second=$((NOTICE_EPOCH + 120))
     schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$(epoch_hm "$second")" | ini_write
-    app_reload
+    (cd "$E2E_DIR" && wine "$DRIVER_EXE" blockend 'C:\TS\block.log' >/dev/null 2>&1) &
+    drv wait "未保存的文档" 20000 >/dev/null || fail "no refusing window"
+    app_start_relay /s
+    main_wait
     expect_countdown 关机 "$NOTICE_HM"
     local deadline=$((SECONDS + 100))
     until relay_calls user32.ExitWindowsEx | grep -q .; do
-        [ $SECONDS -lt $deadline ] || fail "no ExitWindowsEx within 100 s of the notice"
+        [ $SECONDS -lt $deadline ] || fail "no request"
         sleep 0.5
     done
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "Call user32.ExitWindowsEx(00000008,$SHUTDOWN_REASON)" "ExitWindowsEx calls"

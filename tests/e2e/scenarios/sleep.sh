@@ -122,9 +122,6 @@ test_sleep_group_lies_below_the_two_that_stay() {
 # sleep's minute is kept as made in the record, and nothing is announced or asked for again in it: not by
 # the same copy, nor by a copy started again inside that minute.
 test_sleep_daily_is_announced_then_asked_for_once() {
-    { schedule_file; sleep_section; } | ini_write
-    RELAY_FUNCTIONS=$SLEEP_RELAY app_start_relay
-    main_wait
     notice_minute 50
     local next_year next_hm
     next_year=$(($(date +%Y) + 1))
@@ -133,7 +130,8 @@ test_sleep_daily_is_announced_then_asked_for_once() {
         schedule_file 每天定时关机="$next_hm" "定时重启日期=$next_year-06-01" 定时重启时间=09:00
         sleep_section "每天定时睡眠=$NOTICE_HM"
     } | ini_write
-    app_reload
+    RELAY_FUNCTIONS=$SLEEP_RELAY app_start_relay
+    main_wait
     expect_eq "$(drv lines "$MAIN" 1013)" "$NOTICE_HM                 (每天定时睡眠)" "sleep list"
     expect_eq "$(drv lines "$MAIN" 1005)" "$next_hm                 (每天定时关机)" "shutdown list"
     expect_eq "$(drv lines "$MAIN" 1008)" "$next_year-06-01 09:00      (定时重启)" "restart list"
@@ -148,7 +146,7 @@ test_sleep_daily_is_announced_then_asked_for_once() {
     # for a minute.
     expect_countdown 关机 "$next_hm"
     countdown_press "$COUNTDOWN_CANCEL"
-    drv gone "$COUNTDOWN" 10000 || fail "the countdown stayed 10 s after 取消本次"
+    drv gone "$COUNTDOWN" 5000 || fail "the countdown stayed after 取消本次"
     no_countdown 8000
     app_running || fail "the program ended after the sleep"
     expect_eq "$(suspend_calls | wc -l)" 1 "SetSuspendState calls after waiting"
@@ -306,22 +304,22 @@ test_sleep_dialog_fits_a_small_screen_at_high_dpi() {
 # mode are locked and marked, and 确定 keeps the user's own values; a command for the other mode is
 # refused with nothing written. The countdown offers no choice, and SetSuspendState asks for hibernation.
 test_sleep_policy_locks_the_row_and_the_mode() {
+    notice_minute 50
     {
         schedule_file
         sleep_section 每天定时睡眠=06:30 睡眠方式=睡眠
     } | ini_write
-    # The policy's time is one never due while the dialog and the command line are looked at; the
-    # minute comes after them.
-    local key='HKCU\SOFTWARE\Policies\TimedShutdown\睡眠' original far
-    far=$(far_hm 2 10)
+    local key='HKCU\SOFTWARE\Policies\TimedShutdown\睡眠' original
     wine reg add "$key" /v 每天定时睡眠-策略 /t REG_DWORD /d 1 /f >/dev/null 2>&1 &&
-        wine reg add "$key" /v 每天定时睡眠 /d "$far" /f >/dev/null 2>&1 &&
+        wine reg add "$key" /v 每天定时睡眠 /d "$NOTICE_HM" /f >/dev/null 2>&1 &&
         wine reg add "$key" /v 睡眠方式 /d 休眠 /f >/dev/null 2>&1 &&
         wine reg add "$key" /v 允许取消 /t REG_DWORD /d 0 /f >/dev/null 2>&1 || fail "reg add"
     original=$(od -An -tx1 "$APP_DIR/timer.ini")
     RELAY_FUNCTIONS=$SLEEP_RELAY app_start_relay
     main_wait
-    expect_eq "$(drv lines "$MAIN" 1013)" "$far                 (每天定时休眠)" "sleep list"
+    expect_eq "$(drv lines "$MAIN" 1013)" "$NOTICE_HM                 (每天定时休眠)" "sleep list"
+    expect_countdown 休眠 "$NOTICE_HM" locked
+    expect_balloon "将于 $NOTICE_HM 休眠。此定时由管理员设置，不能取消。"
     open_sleep_dialog
     local controls pair
     controls=$(drv controls "$SLEEP_DIALOG" | awk -F'\t' '{print $1 "\t" $3 "\t" $4}')
@@ -331,26 +329,19 @@ test_sleep_policy_locks_the_row_and_the_mode() {
     done
     expect_eq "$(drv checked "$SLEEP_DIALOG" 2102) $(drv checked "$SLEEP_DIALOG" $HIBERNATE_RADIO)" "1 1" "policy shown"
     expect_eq "$(drv text "$SLEEP_DIALOG" 2002):$(drv text "$SLEEP_DIALOG" 2003)" \
-        "$((10#${far%:*})):$((10#${far#*:}))" "the policy's time"
+        "$((10#${NOTICE_HM%:*})):$((10#${NOTICE_HM#*:}))" "the policy's time"
     window_screenshot policy-sleep-dialog "$SLEEP_DIALOG"
     drv click "$SLEEP_DIALOG" 2302
-    drv gone "$SLEEP_DIALOG" 10000 || fail "确定 did not close the dialog within 10 s"
+    drv gone "$SLEEP_DIALOG" 10000 || fail "确定 did not close the dialog"
     expect_eq "$(od -An -tx1 "$APP_DIR/timer.ini")" "$original" "timer.ini after 确定"
     # The other mode from the command line: refused, nothing written.
-    (cd "$E2E_DIR" && timeout 60 wine "$APP_WIN_DIR\\TimedShutdown.exe" /睡眠 30 >>"$E2E_DIR/program.log" 2>&1) &
+    (cd "$E2E_DIR" && timeout 30 wine "$APP_WIN_DIR\\TimedShutdown.exe" /睡眠 30 >>"$E2E_DIR/program.log" 2>&1) &
     local pid=$!
-    expect_contains "$(drv msgbox 松汐定时关机 60000)" "管理员设置了定时睡眠一律休眠，所以没有设定睡眠。" "message of /睡眠 30"
+    expect_contains "$(drv msgbox 松汐定时关机 20000)" "管理员设置了定时睡眠一律休眠，所以没有设定睡眠。" "message of /睡眠 30"
     answer 松汐定时关机 1
     wait "$pid"
     expect_eq "$?" 1 "exit code of /睡眠 30"
     expect_eq "$(od -An -tx1 "$APP_DIR/timer.ini")" "$original" "timer.ini after /睡眠 30"
-    # The policy moved to the next minute, as a Group Policy refresh brings it.
-    notice_minute 45
-    drv setvalue "$key" 每天定时睡眠 "$NOTICE_HM" || fail "could not write the policy's time"
-    drv settingchange Policy || fail "no refresh message"
-    expect_eq "$(drv lines "$MAIN" 1013)" "$NOTICE_HM                 (每天定时休眠)" "sleep list after the refresh"
-    expect_countdown 休眠 "$NOTICE_HM" locked
-    expect_balloon "将于 $NOTICE_HM 休眠。此定时由管理员设置，不能取消。"
     expect_suspend_in_minute "Call powrprof.SetSuspendState(00000001,00000000,00000000)"
     no_countdown 3000
     app_running || fail "the program ended after the hibernation"
@@ -362,19 +353,17 @@ test_sleep_policy_locks_the_row_and_the_mode() {
 # anything, the window's status line says the sleep did not complete, the program goes on, and that
 # minute is not tried again.
 test_sleep_that_cannot_be_asked_for_is_told_and_not_tried_again() {
-    { schedule_file; sleep_section; } | ini_write
+    notice_minute 45
+    {
+        schedule_file
+        sleep_section "每天定时睡眠=$NOTICE_HM"
+    } | ini_write
     # The prefix's files are links to the template's, so the link goes and the template stays as it was.
     local system="$WINEPREFIX/drive_c/windows/system32"
     rm -f "$system/powrprof.dll" && cp "$TS_BUILD_ROOT/win64/planted_mark.dll" "$system/powrprof.dll" ||
         fail "could not put the stand-in in place"
     WINEDLLOVERRIDES="mscoree,mshtml=;powrprof=n" app_start_relay
     main_wait
-    notice_minute 45
-    {
-        schedule_file
-        sleep_section "每天定时睡眠=$NOTICE_HM"
-    } | ini_write
-    app_reload
     expect_countdown 睡眠 "$NOTICE_HM"
     local box
     box=$(drv msgbox 定时关机 90000) || fail "no message about the sleep not made"

@@ -11,10 +11,9 @@ S_DAY=$((($(date +%-d) + 14) % 28 + 1))
 # prints the message box's text if one came instead of the dialog closing.
 store_save_monthly() {
     drv click "$MAIN" 1004
-    # With a file of 50 MB in memory the dialog is slow to come on a busy machine: a minute, as the save.
     local dlg
-    dlg=$(drv wait "$S_FORM2" 60000) || fail "the shutdown dialog did not open within 60 s of the click"
-    drv visible "$dlg" 10000 || fail "the shutdown dialog was not visible 10 s after it was made"
+    dlg=$(drv wait "$S_FORM2" 20000) || fail "the shutdown dialog did not open"
+    drv visible "$dlg" 5000 || fail "the shutdown dialog is not visible"
     drv check "$dlg" "$S_MONTHLY_CHECK" 1 || fail "Check4"
     drv fill "$dlg" "$S_MONTHLY_DAY=$1" >/dev/null || fail "Text6"
     drv click "$dlg" "$S_OK"

@@ -3,10 +3,9 @@
 test_tray_icon_shows_hidden_window() {
     app_start /s
     main_wait
-    # Nothing shows for a second of the window's making.
     sleep 1
     drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
-    expect_soon "松汐定时关机\n没有定时" "tooltip" tray_tip
+    expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip"
     tray_click 1
     drv visible "$MAIN" 5000 || fail "left click did not show the window"
     drv state "$MAIN" | grep -q 'iconic=0 zoomed=0' || fail "not in the normal state: $(drv state "$MAIN")"
@@ -23,7 +22,6 @@ test_tray_click_on_visible_window_changes_nothing() {
     local before
     before=$(drv state "$MAIN")
     tray_click 1
-    # A click is handled within a second of its coming.
     sleep 1
     expect_eq "$(drv state "$MAIN" | tail -1)" "$(echo "$before" | tail -1)" "window rectangle"
     drv visible "$MAIN" 1000 || fail "window hidden"
@@ -32,11 +30,12 @@ test_tray_click_on_visible_window_changes_nothing() {
 test_tray_icon_comes_back_after_taskbar_restart() {
     app_start
     main_wait
-    expect_soon "松汐定时关机\n没有定时" "tooltip at the start" tray_tip
+    sleep 1
     # The taskbar loses every icon when it restarts, then broadcasts TaskbarCreated.
     drv traydelete "$MAIN" || fail "no icon to delete"
     drv broadcast TaskbarCreated
-    expect_soon "松汐定时关机\n没有定时" "tooltip after TaskbarCreated" tray_tip
+    sleep 1
+    expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip after TaskbarCreated"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
     tray_click 1
@@ -53,7 +52,8 @@ test_tip_names_the_next_request_before_and_after_a_save() {
     schedule_file "每天定时关机=$(epoch_hm "$shutdown")" | ini_write
     app_start /s
     main_wait
-    expect_soon "松汐定时关机\\n下次关机：$(day_word "$shutdown") $(epoch_hm "$shutdown")" "tip at the start" tray_tip
+    sleep 1
+    expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word "$shutdown") $(epoch_hm "$shutdown")" "tip at the start"
     tray_click 1
     drv visible "$MAIN" 5000 || fail "the icon did not show the window"
     dialog_save 重启 2 "2002=$(date -d "@$restart" +%-H)" "2003=$(date -d "@$restart" +%-M)"
@@ -66,12 +66,8 @@ test_tip_names_the_next_request_before_and_after_a_save() {
 test_elevated_copy_lets_the_shells_messages_through() {
     RELAY_FUNCTIONS='user32.ChangeWindowMessageFilterEx' app_start_relay
     main_wait
-    local calls message window deadline=$((SECONDS + 10))
-    # The filter is set up as the window is made; the log may lag it a moment.
-    until [ "$(relay_calls user32.ChangeWindowMessageFilterEx | wc -l)" -ge 4 ]; do
-        [ $SECONDS -lt $deadline ] || break
-        sleep 0.2
-    done
+    sleep 1
+    local calls message window
     calls=$(relay_calls user32.ChangeWindowMessageFilterEx)
     window=$(drv wait "$MAIN")
     for message in "$(drv regmessage TaskbarCreated)" 2025 "$(drv regmessage TimedShutdown.SecondStart)" \

@@ -132,11 +132,9 @@ test_writers_an_hour_from_now_across_the_clock_going_back() {
     second=$(date -d '2026-11-01 06:40:15 UTC' +%s)  # 01:40:15 EST, the second
     # offset_to EPOCH: the clock file's offset, signed, that puts the program's clock at EPOCH.
     offset_to() { printf '%+d' $(($1 - $(date +%s))); }
-    # The program up first: its clock is put at the first pass once the start, which may be slow, is over.
-    program_clock +0
+    program_clock "$(offset_to "$first")"
     app_start_relay /s
     main_wait
-    clock_step_told "$(offset_to "$first")"
     (cd "$E2E_DIR" && wine_program "$APP_WIN_DIR\\TimedShutdown.exe" /关机 60 >>"$E2E_DIR/program.log" 2>&1) ||
         fail "/关机 60 did not end with 0"
     expect_eq "$(in_file 定时关机日期) $(in_file 定时关机时间)" "2026-11-01 01:41" "the one-off written"
