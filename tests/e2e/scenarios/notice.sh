@@ -113,7 +113,7 @@ test_notice_put_off_is_kept_until_its_schedule_goes() {
     # Only the cancel of the minute put off stays, with its lifetime (time left @ the tick count).
     local record
     record=$(record_value 关机)
-    [[ "$record" =~ ^2\;C$(minute_index "$NOTICE_EPOCH")/[0-9]+@[0-9]+$ ]] || fail "record after unticking: [$record]"
+    [[ "$record" =~ ^3\;S[0-9]+\;C$(minute_index "$NOTICE_EPOCH")/[0-9]+@[0-9]+$ ]] || fail "record after unticking: [$record]"
     # The program's clock at the put-off minute: had the put-off stayed, its countdown would show now.
     clock_step_told +600
     no_countdown 5000

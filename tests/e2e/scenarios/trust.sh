@@ -117,14 +117,14 @@ busy() {
 # release_record_lock.
 LOCK_PID=
 hold_record_lock() {
-    local in="$E2E_DIR/lock.in" out="$E2E_DIR/lock.out" deadline=$((SECONDS + 20))
+    local in="$E2E_DIR/lock.in" out="$E2E_DIR/lock.out" deadline=$((SECONDS + 60))
     mkfifo "$in"
     (cd "$E2E_DIR" && exec wine "$DRIVER_EXE" holdlock <"$in" >"$out" 2>&1) &
     LOCK_PID=$!
     exec {LOCK_IN}>"$in"
     until grep -q '^held' "$out" 2>/dev/null; do
         kill -0 "$LOCK_PID" 2>/dev/null || fail "the lock's holder ended: [$(cat "$out" 2>/dev/null)]"
-        [ $SECONDS -lt $deadline ] || fail "the record's lock not held within 20 s: [$(cat "$out" 2>/dev/null)]"
+        [ $SECONDS -lt $deadline ] || fail "the record's lock not held within 60 s (a Wine process started on a busy machine): [$(cat "$out" 2>/dev/null)]"
         sleep 0.2
     done
 }
