@@ -230,6 +230,10 @@ bool CountdownWindow::Covered() const {
 
 void CountdownWindow::Raise() {
     if (!hwnd_ || !shown_.Valid() || !IsWindowVisible(hwnd_)) return;
+    // The window the user was in, read before the countdown takes its place: WM_ACTIVATE may not name it
+    // (its handle may be null for another process's window), and then nothing would get the keyboard back.
+    const HWND before = GetForegroundWindow();
+    if (before && before != hwnd_ && GetAncestor(before, GA_ROOTOWNER) != hwnd_) previous_ = before;
     // The click on the icon or the notice gave this program the right to come to the front.
     SetForegroundWindow(hwnd_);
 }
