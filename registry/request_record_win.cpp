@@ -11,9 +11,6 @@ namespace ts {
 
 namespace {
 
-// Copies of the user's program wait this long for each other's read-merge-write, which takes
-// milliseconds; a copy that hangs holding it costs the others a tick, never a record.
-constexpr DWORD kLockWaitMs = 2000;
 
 std::string ValueName(PowerAction action) { return Info(action).section; }
 
@@ -71,44 +68,8 @@ bool WriteText(PowerAction action, const std::string& text) {
                           static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-ActionRecord RecordOf(const std::string& text, DWORD type, const Clocks& clocks) {
-    if (type != REG_SZ || text.empty()) return ActionRecord{};
-    return ParseRecord(text, LocalMs(clocks), clocks.tickMs, ReadKernelStartMs()).value_or(ActionRecord{});
-}
 
 }  // namespace
-
-bool SyncRecords(Scheduler& scheduler, const Clocks& clocks) {
-    // Read, merge, write what the merge holds where nobody wrote since; again where somebody did.
-    RecordPass pass = PassRecords(nullptr, nullptr, kLockWaitMs);
-    for (int round = 0; round < 3 && pass.locked; ++round) {
-        RecordTexts base;
-        RecordTexts mine;
-        bool complete = true;
-        for (int a = 0; a < kPowerActions; ++a) {
-            const PowerAction action = kPowerActionsInOrder[a];
-            if (!pass.kept[a]) {
-                complete = false;
-                continue;
-            }
-            base[a] = *pass.kept[a];
-            scheduler.Merge(action, ParseKept(base[a], clocks), clocks);
-            mine[a] = RecordText(scheduler.Record(action), ReadKernelStartMs());
-        }
-        if (!complete) return false;
-        if (mine == base) return true;
-        pass = PassRecords(&mine, &base, kLockWaitMs);
-        if (pass.locked && !pass.stale) return !pass.writeFailed;
-    }
-    return false;
-}
-
-ActionRecord ReadRecord(PowerAction action, const Clocks& clocks) {
-    std::string text;
-    DWORD type = REG_NONE;
-    if (!ReadText(action, text, type)) return ActionRecord{};
-    return RecordOf(text, type, clocks);
-}
 
 RecordPass PassRecords(const RecordTexts* mine, const RecordTexts* base, DWORD lockWaitMs) {
     RecordPass pass;
@@ -143,6 +104,9 @@ RecordPass PassRecords(const RecordTexts* mine, const RecordTexts* base, DWORD l
     return pass;
 }
 
-ActionRecord ParseKept(const std::string& text, const Clocks& clocks) { return RecordOf(text, REG_SZ, clocks); }
+ActionRecord ParseKept(const std::string& text, const Clocks& clocks) {
+    if (text.empty()) return ActionRecord{};
+    return ParseRecord(text, LocalMs(clocks), clocks.tickMs, ReadKernelStartMs()).value_or(ActionRecord{});
+}
 
 }  // namespace ts

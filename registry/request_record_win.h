@@ -19,15 +19,6 @@ inline constexpr char kRecordSubkey[] = "Software\\松汐定时关机\\取消与
 // An earlier version kept its cancels in this key, volatile: dropped at logoff.
 inline constexpr char kEarlierRecordSubkey[] = "Software\\松汐定时关机";
 
-// Under the user's lock: every action's record as kept goes into the scheduler (what another copy said
-// or made since), and what the scheduler then holds is written back where it differs. False where the
-// lock or a record could not be had, so what another copy said may be missing; a record the program did
-// not write (another type, other text) reads as nothing kept and is written over.
-bool SyncRecords(Scheduler& scheduler, const Clocks& clocks);
-
-// The action's record as kept; empty where there is none or it does not read.
-ActionRecord ReadRecord(PowerAction action, const Clocks& clocks);
-
 // Every action's record text, in kPowerActionsInOrder.
 using RecordTexts = std::array<std::string, kPowerActions>;
 

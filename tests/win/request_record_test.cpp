@@ -16,6 +16,36 @@
 namespace ts {
 namespace {
 
+// The exchange the program's keeper and window make, done at once: read under the lock, merge into the
+// scheduler, write what it then holds where nobody wrote since, again where somebody did. False where
+// the lock or a value could not be had.
+bool SyncRecords(Scheduler& scheduler, const Clocks& clocks) {
+    constexpr DWORD kWaitMs = 2000;
+    RecordPass pass = PassRecords(nullptr, nullptr, kWaitMs);
+    for (int round = 0; round < 3 && pass.locked; ++round) {
+        RecordTexts base;
+        RecordTexts mine;
+        for (int a = 0; a < kPowerActions; ++a) {
+            const PowerAction action = kPowerActionsInOrder[a];
+            if (!pass.kept[a]) return false;
+            base[a] = *pass.kept[a];
+            scheduler.Merge(action, ParseKept(base[a], clocks), clocks);
+            mine[a] = RecordText(scheduler.Record(action), ReadKernelStartMs());
+        }
+        if (mine == base) return true;
+        pass = PassRecords(&mine, &base, kWaitMs);
+        if (pass.locked && !pass.stale) return !pass.writeFailed;
+    }
+    return false;
+}
+
+// The action's record as kept; empty where there is none or it does not read.
+ActionRecord ReadRecord(PowerAction action, const Clocks& clocks) {
+    const RecordPass pass = PassRecords(nullptr, nullptr, 2000);
+    const auto& text = pass.kept[static_cast<int>(action)];
+    return text ? ParseKept(*text, clocks) : ActionRecord{};
+}
+
 void DeleteRecords() {
     UniqueRegKey software;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, software.put()) == ERROR_SUCCESS) {
