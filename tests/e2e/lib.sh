@@ -126,6 +126,55 @@ app_start_relay() {
     APP_PID=$!
 }
 
+# The countdowns whose showing seen_to_made reads the relay log for (note_countdown), and the relay
+# log's stamps: RELAY_DEBUG=+timestamp with ShowWindow among RELAY_FUNCTIONS.
+COUNTDOWN_HANDLES=" "
+# note_countdown: the countdown showing now is one whose showing the relay log is read for.
+note_countdown() {
+    local handle
+    handle=$(drv wait "$COUNTDOWN" 1000) || fail "no countdown window"
+    COUNTDOWN_HANDLES+="$((handle)) "
+}
+
+# seen_to_made: a line per request in the relay log (ExitWindowsEx): the milliseconds from the last return
+# of ShowWindow(countdown, SW_SHOWNOACTIVATE) before it, when its countdown had become visible; "unseen"
+# where none came before it. A return names no window: it is the one of the call its thread made last.
+# No scenario that reads it brings back a countdown set aside, so the last showing before a request is the one
+# that announced it.
+seen_to_made() {
+    local line t thread shown= calling=" "
+    while IFS= read -r line; do
+        [[ "$line" =~ ^\ *([0-9]+)\.([0-9]{3}):([0-9a-f]+):(Call|Ret)\ +user32\.(ShowWindow|ExitWindowsEx)\(([0-9a-f]*),?([0-9a-f]*) ]] ||
+            continue
+        t=$((10#${BASH_REMATCH[1]} * 1000 + 10#${BASH_REMATCH[2]}))
+        thread=${BASH_REMATCH[3]}
+        case ${BASH_REMATCH[4]}.${BASH_REMATCH[5]} in
+        Call.ShowWindow)
+            [[ "$COUNTDOWN_HANDLES" == *" $((16#${BASH_REMATCH[6]})) "* ]] && [ $((16#${BASH_REMATCH[7]})) = 4 ] &&
+                calling+="$thread "
+            ;;
+        Ret.ShowWindow)
+            [[ "$calling" == *" $thread "* ]] && shown=$t && calling=${calling/ $thread / }
+            ;;
+        Call.ExitWindowsEx) if [ -n "$shown" ]; then echo $((t - shown)); else echo unseen; fi ;;
+        esac
+    done < <(grep -aE 'user32\.(ShowWindow|ExitWindowsEx)\(' "$E2E_DIR/relay.log")
+}
+
+# expect_a_minute_seen COUNT: the relay log holds COUNT requests, each made 60.0 s or more after its
+# countdown became visible.
+expect_a_minute_seen() {
+    local gaps gap
+    gaps=$(seen_to_made)
+    expect_eq "$(grep -c . <<<"$gaps")" "$1" "requests in the relay log"
+    for gap in $gaps; do
+        [ "$gap" != unseen ] && [ "$gap" -ge 60000 ] ||
+            fail "a request made $gap ms after its countdown became visible; the relay log's countdown and requests:
+$(grep -aE -A1 'ShowWindow\([0-9a-f]+,0*4\)|ExitWindowsEx\(' "$E2E_DIR/relay.log" | tail -12)"
+    done
+    echo "    (made $(tr '\n' ' ' <<<"$gaps")ms after the countdown showed)"
+}
+
 # second_start [ARGS...]: the program started again while a copy runs; returns once that second copy has
 # ended by itself, and fails when it has not within 20 seconds.
 second_start() {

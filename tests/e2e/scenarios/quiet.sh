@@ -1,31 +1,37 @@
 # Quiet in the background: hidden behind its icon the program wakes for the moments that matter, not
 # every second, and still announces its request at the first moment of the minute before it and makes it
-# in the first second of its minute; shown, its clock runs every second.
+# a minute later; shown, its clock runs every second.
 
 # Started with /s as at logon, the clock then set 20 seconds ahead (the time service's step: the clock
 # moves and WM_TIMECHANGE goes to every window): the timer aimed before the step is aimed anew; the notice
 # comes at the first moment of the minute before the request by the new clock, and the shutdown goes out
-# once, at the first moment of its minute.
+# once, a minute after the countdown showed.
 test_hidden_program_fires_at_its_minute_after_a_clock_step() {
     notice_minute 40
     local due=$((NOTICE_EPOCH + 60))
     schedule_file "每天定时关机=$(epoch_hm "$due")" | ini_write
     program_clock +0
-    app_start_relay /s
+    RELAY_FUNCTIONS='user32.ExitWindowsEx;user32.ShowWindow;shell32.Shell_NotifyIconW' RELAY_DEBUG=+timestamp \
+        app_start_relay /s
     main_wait
     no_countdown 1000
     drv hidden "$MAIN" 1000 || fail "the window showed"
     clock_step_told +20
     # The notice minute by the program's clock begins 20 s before the real one.
-    while [ "$(date +%s)" -lt $((NOTICE_EPOCH - 25)) ]; do sleep 0.5; done
+    local begins=$((NOTICE_EPOCH - 20))
+    while [ "$(date +%s)" -lt $((begins - 5)) ]; do sleep 0.5; done
     no_countdown 100
+    drv visible "$COUNTDOWN" 20000 >/dev/null || fail "no countdown"
+    local seen
+    seen=$(date +%s.%N)
     expect_countdown 关机 "$(epoch_hm "$due")"
-    # Made within a moment of its minute, so its notice came within a moment of the minute before.
+    note_countdown
+    # Woken by the old clock it would show 20 s late. The bound allows for the program's waking and the
+    # window's showing on a busy machine; the request's time is counted from the countdown's in the relay log.
+    awk -v s="$seen" -v at="$begins" 'BEGIN { exit !(s >= at && s < at + 5) }' ||
+        fail "the countdown showed at $seen, its minute began at $begins by the program's clock"
     wait_exit 80 || fail "no request"
-    local ended
-    ended=$(date +%s.%N)
-    awk -v e="$ended" -v at=$((due - 20)) 'BEGIN { exit !(e >= at && e < at + 2.5) }' ||
-        fail "request at $ended, its minute began at $((due - 20)) by the program's clock"
+    expect_a_minute_seen 1
     expect_fired 00000008
 }
 
@@ -33,14 +39,16 @@ test_hidden_program_fires_at_its_minute_after_a_clock_step() {
 test_clock_runs_every_second_while_shown() {
     app_start
     main_wait
-    local seen=() i
-    for i in 1 2 3 4; do
+    # Five times read within 5.5 s: a clock that changes every second shows them in four seconds and a
+    # late tick; one that changes every other second needs six. Read as often as the driver can, so a
+    # slow read on a busy machine does not skip a second.
+    local seen=() deadline
+    deadline=$(($(date +%s%N) / 1000000 + 5500))
+    while [ "$(printf '%s\n' "${seen[@]}" | sort -u | grep -c .)" -lt 5 ]; do
+        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] || fail "the clock did not change every second: ${seen[*]}"
         seen+=("$(drv text "$MAIN" 1002)")
-        sleep 1.05
+        sleep 0.2
     done
-    local distinct
-    distinct=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
-    [ "$distinct" -ge 4 ] || fail "the clock did not change every second: ${seen[*]}"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
     sleep 3

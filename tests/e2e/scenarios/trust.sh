@@ -7,18 +7,10 @@ RELAY_FUNCTIONS='user32.ExitWindowsEx;user32.ShowWindow;shell32.Shell_NotifyIcon
 RELAY_DEBUG=+timestamp
 RECORD_KEY='HKCU\Software\松汐定时关机\取消与推迟'
 WAITING_HINT="时间已到，但另一个程序占用着本程序的记录：它放开后才执行。"
-COUNTDOWN_HANDLES=" "
 
 # made_minutes: the minute a request of the notice minute is made in, "hh:mm|hh:mm": NOTICE_HM, or the
 # next where a busy machine started the program only once NOTICE_HM had begun.
 made_minutes() { echo "$NOTICE_HM|$(epoch_hm $((NOTICE_EPOCH + 60)))"; }
-
-# note_countdown: the countdown showing now is one whose showing the relay log is read for.
-note_countdown() {
-    local handle
-    handle=$(drv wait "$COUNTDOWN" 1000) || fail "no countdown window"
-    COUNTDOWN_HANDLES+="$((handle)) "
-}
 
 # counting_down ACTION [locked]: the program started hidden, its relay logged, and the countdown of the
 # request of the notice minute shown and noted.
@@ -27,45 +19,6 @@ counting_down() {
     main_wait
     expect_countdown "$1" "$(made_minutes)" ${2:+"$2"}
     note_countdown
-}
-
-# seen_to_made: a line per request in the relay log (ExitWindowsEx): the milliseconds from the last return
-# of ShowWindow(countdown, SW_SHOWNOACTIVATE) before it, when its countdown had become visible; "unseen"
-# where none came before it. A return names no window: it is the one of the call its thread made last.
-# No scenario here brings back a countdown set aside, so the last showing before a request is the one
-# that announced it.
-seen_to_made() {
-    local line t thread shown= calling=" "
-    while IFS= read -r line; do
-        [[ "$line" =~ ^\ *([0-9]+)\.([0-9]{3}):([0-9a-f]+):(Call|Ret)\ +user32\.(ShowWindow|ExitWindowsEx)\(([0-9a-f]*),?([0-9a-f]*) ]] ||
-            continue
-        t=$((10#${BASH_REMATCH[1]} * 1000 + 10#${BASH_REMATCH[2]}))
-        thread=${BASH_REMATCH[3]}
-        case ${BASH_REMATCH[4]}.${BASH_REMATCH[5]} in
-        Call.ShowWindow)
-            [[ "$COUNTDOWN_HANDLES" == *" $((16#${BASH_REMATCH[6]})) "* ]] && [ $((16#${BASH_REMATCH[7]})) = 4 ] &&
-                calling+="$thread "
-            ;;
-        Ret.ShowWindow)
-            [[ "$calling" == *" $thread "* ]] && shown=$t && calling=${calling/ $thread / }
-            ;;
-        Call.ExitWindowsEx) if [ -n "$shown" ]; then echo $((t - shown)); else echo unseen; fi ;;
-        esac
-    done < <(grep -aE 'user32\.(ShowWindow|ExitWindowsEx)\(' "$E2E_DIR/relay.log")
-}
-
-# expect_a_minute_seen COUNT: the relay log holds COUNT requests, each made 60.0 s or more after its
-# countdown became visible.
-expect_a_minute_seen() {
-    local gaps gap
-    gaps=$(seen_to_made)
-    expect_eq "$(grep -c . <<<"$gaps")" "$1" "requests in the relay log"
-    for gap in $gaps; do
-        [ "$gap" != unseen ] && [ "$gap" -ge 60000 ] ||
-            fail "a request made $gap ms after its countdown became visible; the relay log's countdown and requests:
-$(grep -aE -A1 'ShowWindow\([0-9a-f]+,0*4\)|ExitWindowsEx\(' "$E2E_DIR/relay.log" | tail -12)"
-    done
-    echo "    (made $(tr '\n' ' ' <<<"$gaps")ms after the countdown showed)"
 }
 
 # await_requests COUNT BY WHAT: the relay log holds COUNT requests by the moment BY (seconds since 1970),
