@@ -25,7 +25,8 @@ for _ in $(seq 1 "$busy"); do
 done
 echo "loaded: $busy busy processes beside the end-to-end level on $(nproc) processors" >&2
 start=$SECONDS
-"$here/test.sh" e2e
+# The scenario that brings its own load leaves it to this script.
+TS_E2E_LOADED=1 "$here/test.sh" e2e
 status=$?
 echo "loaded: load average at the end $(cut -d' ' -f1-3 /proc/loadavg), $((SECONDS - start)) s" >&2
 exit "$status"

@@ -24,6 +24,15 @@ if want e2e; then
     ts_release "$TS_BUILD_ROOT/release" >/dev/null || { echo "test: 0 passed, 1 failed"; exit 1; }
 fi
 
+# lap NAME: the seconds since the last lap (or the start) go to NAME, for the closing line on time.
+laps=()
+lap_from=0
+lap() {
+    laps+=("$1 $((SECONDS - lap_from)) s")
+    lap_from=$SECONDS
+}
+lap "set-up and builds"
+
 passed=0
 failed=0
 results="$TS_BUILD_ROOT/test-results"
@@ -165,6 +174,7 @@ if want setup; then
     check "the users' guide in the archives names no file they lack" \
         ts_check_usage_text "$TS_ROOT/resources/usage-zh.txt" TimedShutdown.exe 使用说明.txt "${TS_POLICY_FILES[@]}"
     check "the guide check notices a file the archives lack" check_usage_text_catches_a_missing_file
+    lap "set-up checks"
 fi
 
 if want native; then
@@ -180,6 +190,7 @@ if want native; then
         passed=$((passed + total - bad))
         failed=$((failed + bad))
     fi
+    lap "native"
 fi
 
 if want win; then
@@ -188,14 +199,18 @@ if want win; then
     check "both programs ask for Windows 7, are marked ASLR, DEP and terminal-server aware, and import only Known DLLs at start" \
         check_program_images
     check "the image check notices programs built without those options" check_catches_a_plain_build
+    # Both locales at once, each in a session of its own; reported one after the other.
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
-        ts_log "Windows-side tests under Wine ($lang)"
-        log="$results/win-$lang.log"
         (
             trap 'ts_session_end' EXIT
             ts_session_start "$results/win-$lang" "$lang" || exit 1
             cd "$results/win-$lang" && timeout 600 wine "$TS_BUILD_ROOT/win64/win_tests.exe" --gtest_color=no
-        ) >"$log" 2>&1
+        ) >"$results/win-$lang.log" 2>&1 &
+    done
+    wait
+    for lang in zh_CN.UTF-8 en_US.UTF-8; do
+        ts_log "Windows-side tests under Wine ($lang)"
+        log="$results/win-$lang.log"
         grep -E '^\[  (PASSED|FAILED|SKIPPED) ' "$log" | sed "s/^/  [$lang] /"
         ok=$(sed -n -E 's/^\[  PASSED  \] ([0-9]+) tests?.*/\1/p' "$log" | tail -1)
         bad=$(sed -n -E 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -1)
@@ -208,17 +223,14 @@ if want win; then
             failed=$((failed + ${bad:-0}))
         fi
     done
+    lap "Windows side"
 fi
 
 if want e2e; then
-    # Both locales at once: the scenarios mostly wait for a minute to begin, so the two runs share the
-    # cores well, and the whole run stays within its time. How many at once follows the load found.
+    # Both locales in one run: the scenarios mostly wait for a minute to begin, so the locales share the
+    # cores well. How many at once follows the load found and the processors' idle time.
     ts_log "end-to-end tests under Wine"
-    jobs=$(ts_e2e_jobs 2)
-    for lang in zh_CN.UTF-8 en_US.UTF-8; do
-        TS_E2E_JOBS=$jobs "$TS_ROOT/tests/e2e/run.sh" "$lang" "$results/e2e-$lang" >"$results/e2e-$lang.out" 2>&1 &
-    done
-    wait
+    "$TS_ROOT/tests/e2e/run.sh" "$results" zh_CN.UTF-8 en_US.UTF-8
     for lang in zh_CN.UTF-8 en_US.UTF-8; do
         ts_log "end-to-end tests under Wine ($lang)"
         cat "$results/e2e-$lang.out"
@@ -227,7 +239,9 @@ if want e2e; then
         passed=$((passed + ok))
         failed=$((failed + bad))
     done
+    lap "end to end"
 fi
 
+echo "time: $(IFS=,; sed 's/,/, /g' <<<"${laps[*]}"); in all $SECONDS s"
 echo "test: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -207,16 +207,20 @@ app_quit() {
     wait_exit 30 || fail "program did not end after OK in the close question"
 }
 
-# main_wait [MS]: the main window appears. Under load Wine now and then loses a process start; when no
-# copy of the program is in the session at all, the last start is made once more (and said in the log),
-# while a copy that runs but is slow gets the same time again.
+# main_wait [MS]: the main window appears within MS (default 60 s) of this call. Under load Wine now and
+# then loses a process start; when no copy of the program is in the session at all half way, the last
+# start is made once more (and said in the log), and that start gets the whole time again.
 main_wait() {
-    drv wait "$MAIN" "${1:-20000}" >/dev/null && return 0
+    local limit=${1:-60000}
+    drv wait "$MAIN" $((limit / 2)) >/dev/null && return 0
     if [ "$(copies)" = 0 ] && [ ${#APP_START[@]} -gt 0 ]; then
         echo "    (the program's start was lost; started again)"
         "${APP_START[@]}"
+        drv wait "$MAIN" "$limit" >/dev/null && return 0
+        fail "main window did not appear within $((limit / 1000)) s of the program's second start"
     fi
-    drv wait "$MAIN" "${1:-20000}" >/dev/null || fail "main window did not appear"
+    drv wait "$MAIN" $((limit / 2)) >/dev/null && return 0
+    fail "main window did not appear within $((limit / 1000)) s of the program's start"
 }
 
 # ini_write: the settings file from standard input (UTF-8 text, lines end in CRLF), in code page 936.
@@ -235,7 +239,8 @@ window_screenshot() {
 e2e_run() {
     local fn=$1 lang=$2
     E2E_DIR=$3
-    trap 'screenshot last; ts_session_end' EXIT
+    # The screen as a failed scenario left it, for its report.
+    trap 'status=$?; [ $status -eq 0 ] || screenshot last; ts_session_end' EXIT
     ts_session_start "$E2E_DIR" "$lang" || fail "no Wine session"
     # Starts this prefix's wineserver and desktop before the scenario's first step.
     wine "$DRIVER_EXE" windows >/dev/null 2>&1 || wine "$DRIVER_EXE" windows >/dev/null 2>&1 || fail "Wine does not start"
@@ -399,16 +404,18 @@ balloon_handle() {
     return 0
 }
 
-# expect_countdown VERB HH:MM [locked]: within 20 seconds the countdown window shows, on top,
+# expect_countdown VERB HH:MM [locked]: within 30 seconds the countdown window shows, on top,
 # "将于 HH:MM VERB" (HH:MM may be two minutes "hh:mm|hh:mm", either will do), the seconds left and, unless
-# "locked" says an administrator forbids a cancel, its three buttons.
+# "locked" says an administrator forbids a cancel, its three buttons. COUNTDOWN_SEEN_AT is the second it
+# was first seen showing.
 expect_countdown() {
     local alternatives=() hm hms shown
     IFS='|' read -ra hms <<<"$2"
     for hm in "${hms[@]}"; do alternatives+=("将于 $hm $1"); done
-    drv visible "$COUNTDOWN" 20000 >/dev/null || fail "no countdown [将于 $2 $1]"
+    drv visible "$COUNTDOWN" 30000 >/dev/null || fail "no countdown [将于 $2 $1] within 30 s"
+    COUNTDOWN_SEEN_AT=$(date +%s)
     shown=$(IFS='|'; drv until "$COUNTDOWN" 201 "${alternatives[*]}" 5000) ||
-        fail "no countdown [将于 $2 $1]; it shows [$(drv text "$COUNTDOWN" 201)]"
+        fail "no countdown [将于 $2 $1] within 5 s of its window; it shows [$(drv text "$COUNTDOWN" 201)]"
     [[ "$(drv text "$COUNTDOWN" 202)" =~ ^还有\ [0-9]+\ 秒$|^还有\ [0-9]+\ 分\ [0-9]{2}\ 秒$ ]] ||
         fail "countdown without its time left: [$(drv text "$COUNTDOWN" 202)]"
     [[ "$(drv state "$COUNTDOWN")" == *topmost=1* ]] || fail "the countdown is not on top"

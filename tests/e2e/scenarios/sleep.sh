@@ -23,15 +23,18 @@ bytes_of() { section_of "$1" | iconv -f UTF-8 -t CP936 | od -An -tx1; }
 # suspend_calls: the relay log's calls of SetSuspendState, one a line.
 suspend_calls() { relay_calls powrprof.SetSuspendState; }
 # expect_suspend_in_minute CALL: no SetSuspendState while NOTICE_EPOCH has not come (looked at every half
-# second), then this one call within 30 s of it.
+# second), then this one call by 20 s after a minute of its countdown (expect_countdown's COUNTDOWN_SEEN_AT).
 expect_suspend_in_minute() {
     while [ "$(date +%s)" -lt "$NOTICE_EPOCH" ]; do
         [ -z "$(suspend_calls)" ] || fail "SetSuspendState $((NOTICE_EPOCH - $(date +%s))) s before its minute"
         sleep 0.5
     done
-    local deadline=$((NOTICE_EPOCH + 30))
+    # Asked for a minute after its countdown showed: on a busy machine that is later into the minute.
+    local deadline=$((COUNTDOWN_SEEN_AT + 60 > NOTICE_EPOCH ? COUNTDOWN_SEEN_AT + 60 : NOTICE_EPOCH))
+    deadline=$((deadline + 20))
     until [ -n "$(suspend_calls)" ]; do
-        [ "$(date +%s)" -lt "$deadline" ] || fail "no SetSuspendState 30 s into its minute"
+        [ "$(date +%s)" -lt "$deadline" ] ||
+            fail "no SetSuspendState by $(date -d "@$deadline" +%T), 20 s after a minute of its countdown (seen at $(date -d "@$COUNTDOWN_SEEN_AT" +%T))"
         sleep 0.5
     done
     expect_eq "$(suspend_calls)" "$1" "SetSuspendState calls"

@@ -11,8 +11,9 @@ S_DAY=$((($(date +%-d) + 14) % 28 + 1))
 # prints the message box's text if one came instead of the dialog closing.
 store_save_monthly() {
     drv click "$MAIN" 1004
+    # The dialog reads the whole file before it shows: as long as a start with it may take.
     local dlg
-    dlg=$(drv wait "$S_FORM2" 20000) || fail "the shutdown dialog did not open"
+    dlg=$(drv wait "$S_FORM2" 60000) || fail "the shutdown dialog did not open within 60 s"
     drv visible "$dlg" 5000 || fail "the shutdown dialog is not visible"
     drv check "$dlg" "$S_MONTHLY_CHECK" 1 || fail "Check4"
     drv fill "$dlg" "$S_MONTHLY_DAY=$1" >/dev/null || fail "Text6"

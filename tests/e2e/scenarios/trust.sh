@@ -63,7 +63,8 @@ busy() {
     previous=$(trap -p EXIT)
     previous=${previous#"trap -- '"}
     previous=${previous%"' EXIT"}
-    trap "kill ${BUSY_PIDS[*]} 2>/dev/null; $previous" EXIT
+    # The scenario's own status passed on to the trap before it.
+    trap "st=\$?; kill ${BUSY_PIDS[*]} 2>/dev/null; (exit \$st); $previous" EXIT
 }
 
 # hold_record_lock: another program of the user's takes the record's lock, and holds it until
@@ -126,18 +127,19 @@ test_trust_a_clock_stepped_over_the_countdown_cuts_it_short_by_nothing() {
     expect_a_minute_seen 1
 }
 
-# Two busy processes on this two-core machine from before the program starts: it is slow to show its
-# countdown, and the minute still counts from when it shows.
+# A busy processor from before the program starts (one per locale, and the locales run this scenario
+# side by side; none of its own where the whole level runs loaded, scripts/test-loaded.sh): the program
+# is slow to show its countdown, and the minute still counts from when it shows.
 test_trust_a_loaded_machine_still_gets_a_whole_minute() {
     notice_minute 10
     schedule_file "每天定时重启=$NOTICE_HM" | ini_write
-    busy 2
+    [ -n "${TS_E2E_LOADED:-}" ] || busy 1
     app_start_relay /s
-    main_wait 40000
+    main_wait
     expect_countdown 重启 "$(made_minutes)"
     note_countdown
     wait_exit 120 || fail "no request within 120 s of the countdown on a loaded machine"
-    kill "${BUSY_PIDS[@]}" 2>/dev/null
+    [ ${#BUSY_PIDS[@]} -eq 0 ] || kill "${BUSY_PIDS[@]}" 2>/dev/null
     expect_fired 00000002
     expect_a_minute_seen 1
 }
