@@ -88,8 +88,9 @@ ts_session_start() {
 # Ends the session's wineserver (and with it every program of the prefix) and its Xvfb.
 ts_session_end() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
-        wineserver -k >/dev/null 2>&1 || true
-        wineserver -w >/dev/null 2>&1 || true
+        # Bounded: a session that cannot end must not hold the run up; what it leaves is said.
+        timeout 30 wineserver -k >/dev/null 2>&1 || true
+        timeout 30 wineserver -w >/dev/null 2>&1 || echo "the Wine server of $WINEPREFIX did not end within 30 s" >&2
     fi
     if [ -n "${TS_XVFB_PID:-}" ]; then
         kill "$TS_XVFB_PID" 2>/dev/null || true

@@ -24,6 +24,7 @@ fail() {
 # every question cost more of the machine than everything else a scenario does. The driver says why
 # whenever a command fails.
 DRV_PID=
+DRV_ANSWER_LIMIT=150
 drv_serve() {
     local in="$E2E_DIR/drv.in" out="$E2E_DIR/drv.out"
     [ -n "${DRV_IN:-}" ] && exec {DRV_IN}>&- {DRV_OUT}<&-
@@ -43,7 +44,15 @@ drv() {
         # In a child: a driver that has just gone must not take this shell with it (SIGPIPE).
         (printf '%s\n' "$joined" >&"$DRV_IN") 2>/dev/null || { DRV_PID=; continue; }
         out=
-        while IFS= read -r line <&"$DRV_OUT"; do
+        # A driver that never answers is a failure with its command named, not a scenario that hangs
+        # until its limit with nothing said: no command waits longer than this for what it asks.
+        while IFS= read -r -t "$DRV_ANSWER_LIMIT" line <&"$DRV_OUT" || {
+            if [ $? -gt 128 ]; then
+                kill "$DRV_PID" 2>/dev/null
+                fail "the driver did not answer [$*] within $DRV_ANSWER_LIMIT s"
+            fi
+            false
+        }; do
             line=${line%$'\r'}
             if [[ "$line" == $'\x01'* ]]; then
                 status=${line#$'\x01'}
@@ -243,9 +252,11 @@ e2e_run() {
     trap 'status=$?; [ $status -eq 0 ] || screenshot last; ts_session_end' EXIT
     ts_session_start "$E2E_DIR" "$lang" || fail "no Wine session"
     # Starts this prefix's wineserver and desktop before the scenario's first step.
-    wine "$DRIVER_EXE" windows >/dev/null 2>&1 || wine "$DRIVER_EXE" windows >/dev/null 2>&1 || fail "Wine does not start"
+    timeout 90 wine "$DRIVER_EXE" windows >/dev/null 2>&1 || timeout 90 wine "$DRIVER_EXE" windows >/dev/null 2>&1 ||
+        fail "Wine did not start its desktop within 90 s, twice"
     app_install
     "$fn"
+    echo "    (the scenario ended $SECONDS s after its session began; the session ends now)"
 }
 
 # tray_click [1|3]: a real mouse click on the program's notification icon, the rightmost one in
