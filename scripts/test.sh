@@ -228,7 +228,7 @@ fi
 
 if want e2e; then
     # Both locales in one run: the scenarios mostly wait for a minute to begin, so the locales share the
-    # cores well. How many at once follows the load found and the processors' idle time.
+    # cores well. How many at once follows the processors and the load found (scripts/lib/e2e_jobs.sh).
     ts_log "end-to-end tests under Wine"
     "$TS_ROOT/tests/e2e/run.sh" "$results" zh_CN.UTF-8 en_US.UTF-8
     for lang in zh_CN.UTF-8 en_US.UTF-8; do

@@ -78,6 +78,18 @@ expect_contains() {
     [[ "$haystack" == *"$needle"* ]] || fail "$what: [$needle] not in [$haystack]"
 }
 
+# eventually SECONDS WHAT EXPECTED COMMAND...: COMMAND prints EXPECTED within SECONDS (read every 0.2 s),
+# for a change the program makes in its own time; otherwise the scenario fails saying what it last read.
+eventually() {
+    local limit=$1 what=$2 expected=$3 got
+    shift 3
+    local deadline=$((SECONDS + limit))
+    while got=$("$@" 2>/dev/null); [ "$got" != "$expected" ]; do
+        [ $SECONDS -ge $deadline ] && fail "$what: expected [$expected] within $limit s, got [$got]"
+        sleep 0.2
+    done
+}
+
 # unix path of a C:\ path in this prefix
 unix_path() { local p=${1#C:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
 
@@ -260,9 +272,10 @@ e2e_run() {
 }
 
 # tray_click [1|3]: a real mouse click on the program's notification icon, the rightmost one in
-# Wine's taskbar.
+# Wine's taskbar, once the taskbar holds it.
 tray_point() {
     local l t r b
+    drv icon "$MAIN" 10000 || fail "the program's notification icon is not in the taskbar within 10 s"
     read -r l t r b < <(drv rect class:Shell_TrayWnd) || fail "no taskbar"
     echo "$((r - 9)) $(((t + b) / 2))"
 }

@@ -27,7 +27,10 @@ for name in "${slow_first[@]}"; do files+=("$here/scenarios/$name.sh"); done
 for file in "$here"/scenarios/*.sh; do
     [[ " ${files[*]} " == *" $file "* ]] || files+=("$file")
 done
+# Three fields per scenario (file, function, locale): a folder's name may hold spaces.
 items=()
+declare -A counts
+for lang in "${langs[@]}"; do counts[$lang]=0; done
 for file in "${files[@]}"; do
     for fn in $(grep -oE '^test_[A-Za-z0-9_]+\(\)' "$file" | tr -d '()'); do
         if [ -n "$filter" ]; then
@@ -36,7 +39,10 @@ for file in "${files[@]}"; do
             for part in "${parts[@]}"; do [[ "$fn" == *"$part"* ]] && wanted=1; done
             [ -n "$wanted" ] || continue
         fi
-        for lang in "${langs[@]}"; do items+=("$file $fn $lang"); done
+        for lang in "${langs[@]}"; do
+            items+=("$file" "$fn" "$lang")
+            counts[$lang]=$((counts[$lang] + 1))
+        done
     done
 done
 
@@ -60,11 +66,11 @@ run_one() {
 export -f run_one
 
 jobs=$(ts_e2e_jobs "${#langs[@]}")
-for item in "${items[@]}"; do printf '%s\0' "$item"; done |
-    xargs -r -0 -n 1 -P "$jobs" bash -c 'read -r file fn lang <<<"$1"; run_one "$file" "$fn" "$lang"' _
+[ ${#items[@]} -gt 0 ] && printf '%s\0' "${items[@]}" |
+    xargs -r -0 -n 3 -P "$jobs" bash -c 'run_one "$1" "$2" "$3"' _
 all_ok=1
 for lang in "${langs[@]}"; do
-    total=$(grep -c " $lang\$" < <(printf '%s\n' "${items[@]}"))
+    total=${counts[$lang]}
     ok=$(find "$out/e2e-$lang" -name passed | wc -l)
     echo "$ok" >"$out/e2e-$lang/passed"
     echo $((total - ok)) >"$out/e2e-$lang/failed"

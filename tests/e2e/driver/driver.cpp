@@ -1,7 +1,7 @@
 // End-to-end driver: runs inside the same Wine prefix as the program and drives it from outside,
 // like a user or another program would. One command per call; results on stdout as UTF-8 lines.
 //
-//   driver wait WIN [ms]            a top-level window exists (prints its handle)
+//   driver wait WIN [ms]            a top-level window exists and its thread answers (prints its handle)
 //   driver gone WIN [ms]            no such window any more
 //   driver visible WIN [ms]         it is visible;  driver hidden WIN [ms]: it exists and is hidden
 //   driver state WIN                visible/iconic/zoomed/enabled/foreground and the window rect
@@ -45,6 +45,7 @@
 //   driver broadcast NAME           posts a registered window message to all top-level windows
 //   driver regmessage NAME          the number of a registered window message
 //   driver settingchange AREA [SPI] sends WM_SETTINGCHANGE with AREA (and SPI) to all top-level windows
+//   driver icon WIN [ms]            waits until WIN's notification icon (id 0) is in the taskbar
 //   driver traydelete WIN           deletes WIN's notification icon (id 0), as a restarted taskbar loses it
 //   driver post WIN MSG WPARAM LPARAM  posts a message (numbers in decimal or 0x hex), as the shell does
 //   driver runvalue WHERE NAME [DATA|-]  a value of a Run key: prints "REG_SZ<tab>DATA" or "absent", sets it
@@ -744,10 +745,19 @@ int Run(int argc, wchar_t** argv) {
         return 0;
     }
 
+    // A window is there once its thread answers: a program whose window has just been made may still
+    // be filling it in, and a reading taken then is of a window half made.
     if (cmd == L"wait") {
         HWND found = nullptr;
-        if (!WaitFor(TimeoutArg(argc, argv, 3, 10000), [&] { return (found = FindWindowByPattern(pattern)) != nullptr; }))
+        const DWORD limit = TimeoutArg(argc, argv, 3, 10000);
+        const ULONGLONG deadline = GetTickCount64() + limit;
+        if (!WaitFor(limit, [&] { return (found = FindWindowByPattern(pattern)) != nullptr; }))
             return Fail(L"no window " + pattern);
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_NORMAL, left + 1, &result) && IsWindow(found))
+            return Fail(L"the window's thread did not answer: " + pattern);
         Print(Hex(found));
         return 0;
     }
@@ -819,6 +829,16 @@ int Run(int argc, wchar_t** argv) {
                       : L"not counted by this system");
         CloseHandle(process);
         return 0;
+    }
+    // A change of nothing is refused for an icon the taskbar does not hold: the icon is there.
+    if (cmd == L"icon") {
+        NOTIFYICONDATAW data{};
+        data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+        data.hWnd = window;
+        data.uID = 0;
+        return WaitFor(TimeoutArg(argc, argv, 3, 10000), [&] { return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE; })
+                   ? 0
+                   : Fail(L"no notification icon");
     }
     if (cmd == L"traydelete") {
         NOTIFYICONDATAW data{};

@@ -103,11 +103,11 @@ test_access_countdown_is_placed_again_on_a_work_area_change() {
 # The user works in another program; the countdown comes without taking the keyboard; a click on the
 # icon brings it in front; 取消本次 by keyboard: the keyboard goes back to that program.
 test_access_keyboard_cancel_gives_the_keyboard_back() {
+    drv spawn notepad.exe || fail "no notepad"
+    drv visible "class:Notepad" 60000 >/dev/null || fail "notepad did not show within 60 s of its start"
+    drv foreground "class:Notepad" || fail "notepad not in front"
     notice_minute 40
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    drv spawn notepad.exe || fail "no notepad"
-    drv visible "class:Notepad" 20000 >/dev/null || fail "notepad did not show"
-    drv foreground "class:Notepad" || fail "notepad not in front"
     app_start /s
     main_wait
     expect_countdown 关机 "$NOTICE_HM"

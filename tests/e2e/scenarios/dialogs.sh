@@ -12,7 +12,6 @@ open_dialog() { # open_dialog 1|2: the main window's 设置… button of that ac
     [ "$1" = 2 ] && { button=1007; title=$FORM3; }
     drv click "$MAIN" "$button"
     drv wait "$title" 20000 >/dev/null || fail "dialog $title did not open"
-    sleep 0.3
 }
 field() { drv text "$1" "$(T "$2")"; }
 # tick WIN N: ticks CheckN and returns once its row is switched on.
@@ -97,8 +96,7 @@ test_fields_keep_a_plain_number() {
     main_wait
     open_dialog 1
     local n
-    for n in 1 2 5; do drv click "$FORM2" "$(C "$n")"; done
-    sleep 0.3
+    for n in 1 2 5; do drv press "$FORM2" "$(C "$n")" || fail "click on row $n not handled"; done
     drv settext "$FORM2" "$(T 10)" ""
     expect_eq "$(field "$FORM2" 10)" 0 "emptied field"
     replace_text "$FORM2" 11 "7a"
@@ -391,8 +389,7 @@ test_dialog_number_rule_more_cases() {
         delete) drv key "$dlg" "$field" 46 ;;
         paste) drv paste "$dlg" "$field" "$text" ;;
         esac
-        sleep 0.2
-        expect_eq "$(drv text "$dlg" "$field")" "$want" "$how [$text] into $field"
+        eventually 10 "$how [$text] into $field" "$want" drv text "$dlg" "$field"
     done
     # The caret stays after the last character kept.
     drv fill "$dlg" 2009=480
@@ -437,8 +434,7 @@ test_dialog_full_width_digits_read_as_digits() {
         read -r text want <<<"$c"
         drv select "$FORM2" "$(T 9)" 0 -1
         drv paste "$FORM2" "$(T 9)" "$text"
-        sleep 0.2
-        expect_eq "$(field "$FORM2" 9)" "$want" "pasted [$text] into the minutes"
+        eventually 10 "pasted [$text] into the minutes" "$want" field "$FORM2" 9
     done
     # The minutes row off again: a value this small would fire at once.
     drv check "$FORM2" "$(C 5)" 0 || fail "Check5 not unticked"
@@ -651,6 +647,14 @@ test_dialog_cancel_escape_and_close_box_write_nothing() {
     expect_eq "$colours" "$on $off $on $off $off " "row colours after reopening (Check1..Check5)"
 }
 
+# focus_moved WIN FROM: the id of the control the focus moves to from FROM, once it has moved (a posted
+# key is handled in the program's time); FROM again when it stays there for 10 s.
+focus_moved() {
+    local deadline=$((SECONDS + 10)) id
+    while id=$(drv focused "$1" | cut -f1); [ "$id" = "$2" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    echo "$id"
+}
+
 test_dialog_keyboard_tab_order_enter_and_escape() {
     app_start
     main_wait
@@ -661,8 +665,7 @@ test_dialog_keyboard_tab_order_enter_and_escape() {
     local order=() id=2101 i
     for i in 1 2 3 4 5 6 7 8; do
         drv key "$dlg" "$id" TAB
-        sleep 0.2
-        id=$(drv focused "$dlg" | cut -f1)
+        id=$(focus_moved "$dlg" "$id")
         order+=("$id")
     done
     expect_eq "${order[*]}" "2304 2102 2103 2104 2105 $OK $CANCEL 2101" "Tab order, rows off"
@@ -672,8 +675,7 @@ test_dialog_keyboard_tab_order_enter_and_escape() {
     id=2101
     for i in $(seq 1 22); do
         drv key "$dlg" "$id" TAB
-        sleep 0.2
-        id=$(drv focused "$dlg" | cut -f1)
+        id=$(focus_moved "$dlg" "$id")
         order+=("$id")
     done
     expect_eq "${order[*]}" "2304 2012 2013 2014 2010 2011 2102 2002 2003 2103 $COMBO 2004 2005 2104 2006 2007 2008 2105 \

@@ -13,7 +13,6 @@ box_for_entry() {
     drv runvalue "$where" "$RUN_NAME" "$entry" || fail "could not write the entry"
     app_start
     main_wait
-    sleep 0.5
     expect_eq "$(drv checked "$MAIN" 1009)" "$3" "box for the $where entry [$entry]"
     app_quit
     expect_eq "$(drv runvalue "$where" "$RUN_NAME")" $'REG_SZ\t'"$entry" "$where entry after the start"
@@ -24,8 +23,7 @@ test_logon_box_writes_and_deletes_the_users_entry() {
     app_start
     main_wait
     expect_eq "$(drv checked "$MAIN" 1009)" 0 "box at start without an entry"
-    drv click "$MAIN" 1009
-    sleep 1
+    drv press "$MAIN" 1009 || fail "click not handled"
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after a click"
     expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t'"$THIS_COPY" "user's entry"
     # No administrator needed: nothing goes to the machine's keys.
@@ -36,8 +34,7 @@ test_logon_box_writes_and_deletes_the_users_entry() {
         wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' 2>/dev/null | iconv -f GBK -t UTF-8 |
             grep -q "\"C:\\\\TS\\\\TimedShutdown.exe\" /s" || fail "reg query does not show the entry"
     fi
-    drv click "$MAIN" 1009
-    sleep 1
+    drv press "$MAIN" 1009 || fail "click not handled"
     expect_eq "$(drv checked "$MAIN" 1009)" 0 "box after a second click"
     expect_eq "$(drv runvalue user "$RUN_NAME")" absent "entry after unticking"
 }
@@ -70,11 +67,9 @@ test_logon_entry_turned_off_in_task_manager() {
     drv approved user "$RUN_NAME" "$TURNED_OFF" || fail "could not turn it off"
     app_start
     main_wait
-    sleep 0.5
     expect_eq "$(drv checked "$MAIN" 1009)" 0 "box for an entry turned off"
     expect_eq "$(drv approved user "$RUN_NAME")" "03 00 00 00 17 79 BD 01 17 D9 D1 01" "flag left alone at start"
-    drv click "$MAIN" 1009
-    sleep 1
+    drv press "$MAIN" 1009 || fail "click not handled"
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box after a click"
     expect_eq "$(drv approved user "$RUN_NAME")" "02 00 00 00 00 00 00 00 00 00 00 00" "flag after ticking"
     expect_eq "$(drv runvalue user "$RUN_NAME")" $'REG_SZ\t'"$THIS_COPY" "user's entry"
@@ -106,8 +101,7 @@ test_program_in_directory_with_space_starts_hidden_from_its_entry() {
     app_install 'C:\Program Files\Timed Tools'
     app_start
     main_wait
-    drv click "$MAIN" 1009
-    sleep 1
+    drv press "$MAIN" 1009 || fail "click not handled"
     local entry
     entry=$(drv runvalue user "$RUN_NAME")
     expect_eq "$entry" $'REG_SZ\t"C:\\Program Files\\Timed Tools\\TimedShutdown.exe" /s' "entry"
@@ -116,7 +110,6 @@ test_program_in_directory_with_space_starts_hidden_from_its_entry() {
     # Not through drv: the started program keeps the driver's output open.
     wine "$DRIVER_EXE" spawn "${entry#REG_SZ$'\t'}" >/dev/null 2>&1 </dev/null || fail "could not start through the entry"
     main_wait
-    sleep 1
     drv hidden "$MAIN" 2000 || fail "started through the entry, the window showed"
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box when started through the entry"
 }
@@ -128,7 +121,6 @@ test_logon_box_follows_task_manager_while_the_program_runs() {
     drv runvalue user "$RUN_NAME" "$THIS_COPY" || fail "could not write the entry"
     app_start
     main_wait
-    sleep 0.5
     expect_eq "$(drv checked "$MAIN" 1009)" 1 "box at start"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"

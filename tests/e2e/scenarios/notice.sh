@@ -185,11 +185,11 @@ test_notice_cancelled_boot_schedule_holds_and_a_new_value_fires() {
 # Typing in another program while the countdown shows: the keys stay there; the countdown's buttons are
 # never pressed by a key meant elsewhere.
 test_notice_countdown_leaves_the_keyboard_to_the_program_in_front() {
+    (cd "$E2E_DIR" && wine notepad >/dev/null 2>&1) &
+    drv wait class:Notepad 60000 >/dev/null || fail "no text editor within 60 s of its start"
+    drv foreground class:Notepad || fail "the editor is not in front"
     notice_minute 40
     schedule_file "每天定时关机=$NOTICE_HM" | ini_write
-    (cd "$E2E_DIR" && wine notepad >/dev/null 2>&1) &
-    drv wait class:Notepad 20000 >/dev/null || fail "no text editor"
-    drv foreground class:Notepad || fail "the editor is not in front"
     app_start_relay /s
     main_wait
     expect_countdown 关机 "$NOTICE_HM"
@@ -199,8 +199,11 @@ test_notice_countdown_leaves_the_keyboard_to_the_program_in_front() {
     xdotool type --delay 60 'a b c'
     xdotool key Return space Return
     xdotool type --delay 60 'd'
-    sleep 1
-    expect_contains "$(drv controls class:Notepad)" 'a b c' "the editor's text"
+    local deadline=$((SECONDS + 10))
+    until [[ "$(drv controls class:Notepad)" == *'a b c'* ]]; do
+        [ $SECONDS -lt $deadline ] || fail "the editor's text has no [a b c] 10 s after the keys: $(drv controls class:Notepad)"
+        sleep 0.2
+    done
     expect_countdown 关机 "$NOTICE_HM"
     [ -z "$(record_value 关机)" ] || fail "a key meant for the editor cancelled or put off the request"
     expect_eq "$(relay_calls user32.ExitWindowsEx)" "" "ExitWindowsEx calls"

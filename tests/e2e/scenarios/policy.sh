@@ -73,6 +73,9 @@ test_policy_disabled_forces_the_users_schedule_off_in_any_order() {
     app_quit
 }
 
+# list_line ID: the lines of the main window's list ID, each ended by "|".
+list_line() { drv lines "$MAIN" "$1" | tr '\n' '|'; }
+
 # A policy written while the program runs takes effect at the refresh message, not before; removed, the
 # user's own schedule is back.
 test_policy_refresh_takes_effect_without_a_restart() {
@@ -85,19 +88,16 @@ test_policy_refresh_takes_effect_without_a_restart() {
     sleep 2
     expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)" "restart list before the refresh"
     drv settingchange Policy || fail "no refresh message"
-    sleep 1
-    expect_eq "$(drv lines "$MAIN" 1008 | tr '\n' '|')" "07:00                 (每天定时重启)|周五 18:30            (每周定时重启)|" \
-        "restart list after the refresh"
+    eventually 10 "restart list after the refresh" "07:00                 (每天定时重启)|周五 18:30            (每周定时重启)|" \
+        list_line 1008
     # An invalid value switches that schedule off, listed as such; it is not fired at some other time.
     policy_set "$POLICY_USER" 重启 每周定时重启时间 "25:00"
     drv settingchange Policy || fail "no refresh message"
-    sleep 1
-    expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)
-由管理员设置：无效  (每周定时重启)" "restart list with an invalid policy"
+    eventually 10 "restart list with an invalid policy" "07:00                 (每天定时重启)|由管理员设置：无效  (每周定时重启)|" \
+        list_line 1008
     wine reg delete "$POLICY_USER\\重启" /f >/dev/null 2>&1 || fail "reg delete"
     drv settingchange Policy || fail "no refresh message"
-    sleep 1
-    expect_eq "$(drv lines "$MAIN" 1008)" "07:00                 (每天定时重启)" "restart list without the policy"
+    eventually 10 "restart list without the policy" "07:00                 (每天定时重启)|" list_line 1008
     expect_eq "$(ini_read | grep 每周定时重启)" $'每周定时重启周几=\r\n每周定时重启时间=\r' "timer.ini untouched"
 }
 
@@ -123,7 +123,6 @@ INI
     local title="定时关机 - 设置"
     drv click "$MAIN" 1004
     drv wait "$title" 20000 >/dev/null || fail "dialog did not open"
-    sleep 0.5
     screenshot policy-dialog
     expect_eq "$(drv checked "$title" 2102)" 1 "daily ticked"
     expect_eq "$(control_line "$title" 2102)" $'visible=1 enabled=0\t每天定时关机' "daily box"

@@ -21,15 +21,12 @@ test_hidden_program_fires_at_its_minute_after_a_clock_step() {
     local begins=$((NOTICE_EPOCH - 20))
     while [ "$(date +%s)" -lt $((begins - 5)) ]; do sleep 0.5; done
     no_countdown 100
-    drv visible "$COUNTDOWN" 20000 >/dev/null || fail "no countdown"
-    local seen
-    seen=$(date +%s.%N)
     expect_countdown 关机 "$(epoch_hm "$due")"
     note_countdown
     # Woken by the old clock it would show 20 s late. The bound allows for the program's waking and the
     # window's showing on a busy machine; the request's time is counted from the countdown's in the relay log.
-    awk -v s="$seen" -v at="$begins" 'BEGIN { exit !(s >= at && s < at + 5) }' ||
-        fail "the countdown showed at $seen, its minute began at $begins by the program's clock"
+    [ "$COUNTDOWN_SEEN_AT" -ge "$begins" ] && [ "$COUNTDOWN_SEEN_AT" -lt $((begins + 5)) ] ||
+        fail "the countdown showed at $(date -d "@$COUNTDOWN_SEEN_AT" +%T), its minute began at $(date -d "@$begins" +%T) by the program's clock"
     wait_exit 80 || fail "no request"
     expect_a_minute_seen 1
     expect_fired 00000008
@@ -37,32 +34,35 @@ test_hidden_program_fires_at_its_minute_after_a_clock_step() {
 
 # Shown, the clock changes every second; hidden and shown again from the icon, it shows the time at once.
 test_clock_runs_every_second_while_shown() {
-    app_start
+    RELAY_FUNCTIONS='user32.SetWindowTextW' app_start_relay
     main_wait
-    # Five times read within 5.5 s: a clock that changes every second shows them in four seconds and a
-    # late tick; one that changes every other second needs six. Read as often as the driver can, so a
-    # slow read on a busy machine does not skip a second.
-    local seen=() deadline
-    deadline=$(($(date +%s%N) / 1000000 + 5500))
-    while [ "$(printf '%s\n' "${seen[@]}" | sort -u | grep -c .)" -lt 5 ]; do
-        [ $(($(date +%s%N) / 1000000)) -lt "$deadline" ] || fail "the clock did not change every second: ${seen[*]}"
-        seen+=("$(drv text "$MAIN" 1002)")
-        sleep 0.2
+    # The times the program writes into its clock, from its own calls, so a slow read on a busy machine
+    # neither skips a second nor holds the test up: six in a row span five seconds, six with a late tick
+    # or two, ten where the clock changed every other second.
+    local shown=() deadline=$((SECONDS + 30)) first last
+    while [ ${#shown[@]} -lt 6 ]; do
+        [ $SECONDS -lt $deadline ] || fail "fewer than six times written into the clock in 30 s: ${shown[*]}"
+        sleep 0.5
+        mapfile -t shown < <(grep -aoE 'Call user32\.SetWindowTextW\([0-9a-f]+,[0-9a-f]+ L"[0-9]{2}:[0-9]{2}:[0-9]{2}"\)' \
+            "$E2E_DIR/relay.log" | grep -oE '[0-9]{2}:[0-9]{2}:[0-9]{2}' | uniq | head -6)
     done
+    first=$(day_seconds "${shown[0]}")
+    last=$(day_seconds "${shown[5]}")
+    [ $(((last - first + 86400) % 86400)) -le 7 ] || fail "the clock did not change every second: ${shown[*]}"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
     sleep 3
     tray_click 1
     drv visible "$MAIN" 5000 || fail "the icon did not show the window"
     sleep 0.5
-    local before shown after behind
+    local before now_shown after behind
     before=$(date +%s)
-    shown=$(drv text "$MAIN" 1002)
+    now_shown=$(drv text "$MAIN" 1002)
     after=$(date +%s)
     # The shown clock ticks once a second from whenever it started, so it may stand a tick and a second
     # behind the moment the read began, and ahead of it by what the read took; left as it was while
     # hidden, it would be three seconds behind or more.
-    behind=$((($(day_seconds "$(date -d "@$before" +%T)") - $(day_seconds "$shown") + 86400) % 86400))
+    behind=$((($(day_seconds "$(date -d "@$before" +%T)") - $(day_seconds "$now_shown") + 86400) % 86400))
     [ "$behind" -le 2 ] || [ $((86400 - behind)) -le $((after - before)) ] ||
-        fail "shown again, the clock read $shown between $(date -d "@$before" +%T) and $(date -d "@$after" +%T)"
+        fail "shown again, the clock read $now_shown between $(date -d "@$before" +%T) and $(date -d "@$after" +%T)"
 }

@@ -6,11 +6,11 @@
 # asked for, the session does not end, and a minute later the program goes on: its window and tip say
 # 关机未完成, and the restart scheduled two minutes after is announced and made once the editor is gone.
 test_refused_end_of_session_keeps_the_program_and_its_schedules() {
+    (cd "$E2E_DIR" && wine "$DRIVER_EXE" blockend 'C:\TS\block.log' >/dev/null 2>&1) &
+    drv wait "未保存的文档" 60000 >/dev/null || fail "no refusing window within 60 s of its start"
     notice_minute 35
     local second=$((NOTICE_EPOCH + 120))
     schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$(epoch_hm "$second")" | ini_write
-    (cd "$E2E_DIR" && wine "$DRIVER_EXE" blockend 'C:\TS\block.log' >/dev/null 2>&1) &
-    drv wait "未保存的文档" 20000 >/dev/null || fail "no refusing window"
     app_start_relay /s
     main_wait
     expect_countdown 关机 "$NOTICE_HM"

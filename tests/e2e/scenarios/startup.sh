@@ -22,7 +22,6 @@ test_shows_main_window_with_its_controls() {
 test_hidden_start_only_with_exact_argument() {
     app_start /s
     main_wait
-    sleep 1
     drv hidden "$MAIN" 2000 || fail "/s showed the window"
     drv state "$MAIN" | grep -q 'iconic=1' || fail "/s did not start minimized"
     app_quit
@@ -69,7 +68,7 @@ test_second_start_brings_the_window_forward() {
     expect_eq "$(copies)" 1 "copies after a start from minimized"
 
     (cd "$E2E_DIR" && exec wine notepad >/dev/null 2>&1) &
-    drv wait class:Notepad 20000 >/dev/null || fail "no other window"
+    drv wait class:Notepad 60000 >/dev/null || fail "no other window within 60 s of its start"
     drv foreground class:Notepad || fail "the other window not in front"
     drv state "$MAIN" | grep -q 'foreground=0' || fail "main window still in front"
     second_start

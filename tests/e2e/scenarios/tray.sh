@@ -3,7 +3,6 @@
 test_tray_icon_shows_hidden_window() {
     app_start /s
     main_wait
-    sleep 1
     drv hidden "$MAIN" 2000 || fail "window shown at a hidden start"
     expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip"
     tray_click 1
@@ -30,11 +29,10 @@ test_tray_click_on_visible_window_changes_nothing() {
 test_tray_icon_comes_back_after_taskbar_restart() {
     app_start
     main_wait
-    sleep 1
     # The taskbar loses every icon when it restarts, then broadcasts TaskbarCreated.
+    drv icon "$MAIN" 10000 || fail "no icon at the start"
     drv traydelete "$MAIN" || fail "no icon to delete"
     drv broadcast TaskbarCreated
-    sleep 1
     expect_eq "$(tray_tip)" "松汐定时关机\n没有定时" "tooltip after TaskbarCreated"
     drv minimize "$MAIN"
     drv hidden "$MAIN" 5000 || fail "minimize did not hide"
@@ -52,7 +50,6 @@ test_tip_names_the_next_request_before_and_after_a_save() {
     schedule_file "每天定时关机=$(epoch_hm "$shutdown")" | ini_write
     app_start /s
     main_wait
-    sleep 1
     expect_eq "$(tray_tip)" "松汐定时关机\\n下次关机：$(day_word "$shutdown") $(epoch_hm "$shutdown")" "tip at the start"
     tray_click 1
     drv visible "$MAIN" 5000 || fail "the icon did not show the window"
@@ -66,7 +63,6 @@ test_tip_names_the_next_request_before_and_after_a_save() {
 test_elevated_copy_lets_the_shells_messages_through() {
     RELAY_FUNCTIONS='user32.ChangeWindowMessageFilterEx' app_start_relay
     main_wait
-    sleep 1
     local calls message window
     calls=$(relay_calls user32.ChangeWindowMessageFilterEx)
     window=$(drv wait "$MAIN")
