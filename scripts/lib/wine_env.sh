@@ -68,7 +68,9 @@ ts_session_start() {
     [ "$TS_DESKTOP_SIZE" = "$TS_TEMPLATE_DESKTOP_SIZE" ] ||
         sed -i "s/^\"shell\"=\"$TS_TEMPLATE_DESKTOP_SIZE\"/\"shell\"=\"$TS_DESKTOP_SIZE\"/" "$dir/prefix/user.reg"
     export WINEPREFIX="$dir/prefix" WINEDEBUG=${WINEDEBUG:--all} LANG="$lang" LC_ALL="$lang"
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # Every session's start runs winemenubuilder to refresh the desktop's menus and file types, which
+    # no test reads: a fifth of a short scenario's processor time.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     # Xvfb picks a free display itself and tells which: no race between sessions started together.
     local display= i
     : >"$dir/display"
