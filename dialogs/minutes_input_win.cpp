@@ -38,7 +38,7 @@ int IdOf(const ControlSpec& c) {
 // The input's window; one lives for each question.
 class MinutesInput {
 public:
-    MinutesInput(HWND owner, PowerAction action) : owner_(owner), action_(action) {}
+    MinutesInput(HWND owner, std::string verb) : owner_(owner), verb_(std::move(verb)) {}
     ~MinutesInput() {
         if (hwnd_) DestroyWindow(hwnd_);
     }
@@ -58,10 +58,10 @@ private:
     void OnCommand(int id, int code, HWND control);
     void Accept();
     void Finish(std::optional<int> minutes);
-    std::wstring Title() const { return Widen(std::string("多少分钟后") + Info(action_).verb); }
+    std::wstring Title() const { return Widen("多少分钟后" + verb_); }
 
     HWND owner_;
-    PowerAction action_;
+    std::string verb_;
     HWND hwnd_ = nullptr;
     UINT layoutDpi_ = 96;  // the monitor's DPI, less where the layout would not fit its work area
     DialogKeyboard keyboard_;
@@ -147,7 +147,7 @@ void MinutesInput::CreateControls() {
     ApplyDpi(layoutDpi_);
     // Only once the field has its size: selected in a field of no width, the text scrolls out of sight.
     HWND field = GetDlgItem(hwnd_, kIdMinutesField);
-    SetAccessibleName(field, Widen(AccessibleMinutesName(action_)));
+    SetAccessibleName(field, Widen(AccessibleMinutesName(verb_)));
     SetWindowTextW(field, Widen(std::to_string(kMinutesInputFirstValue)).c_str());
     // Typing replaces the value; Enter takes it as it is.
     SendMessageW(field, EM_SETSEL, 0, -1);
@@ -197,8 +197,8 @@ void MinutesInput::Finish(std::optional<int> minutes) {
     PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
-std::optional<int> AskMinutesFromNow(HWND owner, PowerAction action) {
-    MinutesInput input(owner, action);
+std::optional<int> AskMinutesFromNow(HWND owner, const std::string& verb) {
+    MinutesInput input(owner, verb);
     return input.Ask();
 }
 

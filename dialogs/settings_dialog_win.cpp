@@ -185,19 +185,23 @@ void SettingsDialog::FillSleepMode(const EffectiveSchedules& effective) {
     const HWND hibernate = GetDlgItem(hwnd_, kIdHibernateRadio);
     SendMessageW(effective.set.Hibernate ? hibernate : sleep, BM_SETCHECK, BST_CHECKED, 0);
     window_.openedHibernate = effective.set.Hibernate;
+    // Heard without the row around them, the two buttons say which row they are and who chose.
     if (effective.modeByPolicy) {
         EnableWindow(sleep, FALSE);
         EnableWindow(hibernate, FALSE);
         ShowPolicyMark(6, false);
+        SetAccessibleName(sleep, Widen(AccessibleModeName(false, kPolicyMark)));
+        SetAccessibleName(hibernate, Widen(AccessibleModeName(true, kPolicyMark)));
         return;
     }
+    SetAccessibleName(sleep, Widen(AccessibleModeName(false, "")));
     // Read as the dialog opens: hibernation may have been switched on or off since the program started.
     const std::string why = HibernationUnavailableText(ReadSleepAbilities());
+    SetAccessibleName(hibernate, Widen(AccessibleModeName(true, why)));
     if (why.empty()) return;
     // Still shown as chosen where the file says so, with why it will not be made; 睡眠 stays open.
     EnableWindow(hibernate, FALSE);
     SetWindowTextW(GetDlgItem(hwnd_, kIdHibernationNote), Widen(why).c_str());
-    SetAccessibleName(hibernate, Widen(std::string(kSleepModeHibernate) + "（" + why + "）"));
 }
 
 bool SettingsDialog::HibernateChosen() const {
@@ -311,7 +315,9 @@ int SettingsDialog::RowOfControl(HWND control) const {
 
 void SettingsDialog::OnMinutesFromNow() {
     if (window_.opened.byPolicy[1]) return;
-    const std::optional<int> minutes = AskMinutesFromNow(hwnd_, action_);
+    // The sleep dialog's mode as it stands, saved or not: "多少分钟后休眠" where 休眠 is chosen.
+    const bool hibernate = action_ == PowerAction::Sleep && HibernateChosen();
+    const std::optional<int> minutes = AskMinutesFromNow(hwnd_, Verb(action_, hibernate));
     // Closed while the input was open (the program was quit): nothing left to fill.
     if (!minutes || !hwnd_) return;
     const MinuteFromNow fromNow = LocalMinuteFromNow(*minutes);

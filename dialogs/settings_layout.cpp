@@ -125,8 +125,13 @@ std::string AccessibleFieldName(PowerAction action, const ControlSpec& c) {
     return unit ? caption + " " + unit->text : caption;
 }
 
-std::string AccessibleMinutesName(PowerAction action) {
-    return std::string("多少分钟后") + Info(action).verb + " " + kMinutesInputControls[1].text;
+std::string AccessibleModeName(bool hibernate, const std::string& why) {
+    std::string name = std::string("睡眠方式 ") + (hibernate ? kSleepModeHibernate : kSleepModeSleep);
+    return why.empty() ? name : name + "（" + why + "）";
+}
+
+std::string AccessibleMinutesName(const std::string& verb) {
+    return "多少分钟后" + verb + " " + kMinutesInputControls[1].text;
 }
 
 }  // namespace ts

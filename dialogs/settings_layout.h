@@ -113,7 +113,10 @@ inline constexpr int kMinutesInputFirstValue = 90;
 // alone: its row's caption and its unit ("每天定时关机 点", "每周定时关机 星期几"). "" for other controls.
 std::string AccessibleFieldName(PowerAction action, const ControlSpec& c);
 // The minutes field of the input: the question the window asks, and its unit.
-std::string AccessibleMinutesName(PowerAction action);
+std::string AccessibleMinutesName(const std::string& verb);
+// A button of the sleep dialog's mode row: the row, the choice, and in brackets `why` where one is given
+// (the administrator's mark, or why 休眠 cannot be chosen): "睡眠方式 休眠（由管理员设置）".
+std::string AccessibleModeName(bool hibernate, const std::string& why);
 
 // What a policy mark says: the row is set by a policy, or the policy's value does not read (the row is
 // off, and says why).

@@ -66,8 +66,11 @@ LRESULT CountdownWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             const DWORD style = button ? BS_PUSHBUTTON | WS_TABSTOP | (p.id == kIdCountdownCancel ? WS_GROUP : 0)
                                 : hint ? ES_LEFT | ES_MULTILINE | ES_READONLY
                                        : SS_LEFT | SS_NOPREFIX;
-            CreateWindowExW(0, button ? L"BUTTON" : hint ? L"EDIT" : L"STATIC", L"", WS_CHILD | WS_VISIBLE | style, 0,
-                            0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance_, nullptr);
+            const HWND control =
+                CreateWindowExW(0, button ? L"BUTTON" : hint ? L"EDIT" : L"STATIC", L"", WS_CHILD | WS_VISIBLE | style,
+                                0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(p.id)), instance_, nullptr);
+            // Otherwise named after the label before it, the seconds left, which say nothing of what it holds.
+            if (hint && control) SetAccessibleName(control, L"说明");
         }
         ApplyDpi(DpiForWindow(hwnd_));
         return 0;

@@ -496,7 +496,8 @@ void Form1::OnClose() {
     // An administrator's schedule that may not be cancelled is not ended from the program's own windows:
     // the window goes behind its icon instead. Logoff and shutdown still end the program.
     if (scheduler_.HeldByPolicy(ClocksNow())) {
-        MessageBoxW(hwnd_, kHeldByPolicyText, L"是否退出?", MB_OK | MB_ICONINFORMATION);
+        // Not a question: titled with the program's name, as its other messages are.
+        MessageBoxW(hwnd_, kHeldByPolicyText, Widen(kProductName).c_str(), MB_OK | MB_ICONINFORMATION);
         ShowWindow(hwnd_, SW_MINIMIZE);
         return;
     }

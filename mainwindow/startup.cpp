@@ -9,25 +9,46 @@ namespace ts {
 
 namespace {
 
+// The words as every Windows program reads its arguments (CommandLineToArgvW's rules), so a script's
+// quoting means what it means elsewhere: double quotes hold blanks inside a word and are not part of it,
+// backslashes before a quote halve and a lone one makes the quote a character; outside quotes a blank, a
+// tab or the ideographic space parts words.
 std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
-    auto endWord = [&] {
-        if (!word.empty()) words.push_back(word);
-        word.clear();
-    };
+    bool inWord = false;
+    bool quoted = false;
     for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == ' ' || text[i] == '\t') {
-            endWord();
+        const char c = text[i];
+        if (c == '\\') {
+            std::size_t n = 0;
+            while (i < text.size() && text[i] == '\\') {
+                ++n;
+                ++i;
+            }
+            const bool beforeQuote = i < text.size() && text[i] == '"';
+            word.append(beforeQuote ? n / 2 : n, '\\');
+            if (beforeQuote && n % 2 == 1) {
+                word += '"';
+                ++i;
+            }
+            inWord = true;
+        } else if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
             ++i;
-        } else if (HalfWidthAt(text, i) == ' ') {
-            endWord();
-            i += 3;
+        } else if (!quoted && (c == ' ' || c == '\t' || HalfWidthAt(text, i) == ' ')) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            i += (c == ' ' || c == '\t') ? 1 : 3;
         } else {
-            word += text[i++];
+            word += c;
+            inWord = true;
+            ++i;
         }
     }
-    endWord();
+    if (inWord) words.push_back(word);
     return words;
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 constexpr ScheduleKind kKinds[kScheduleKinds] = {ScheduleKind::Once, ScheduleKind::Daily, ScheduleKind::Weekly,
                                                      ScheduleKind::Monthly, ScheduleKind::Boot};
+// The largest minutes-after-start value the templates let an administrator enter (maxValue).
+constexpr std::int32_t kMostPolicyBootMinutes = 20000;
 
 // One named value of a policy key: absent, its text, its number, or of another type.
 struct PolicyValue {
@@ -119,9 +121,10 @@ bool TakeKind(ScheduleKind kind, const std::string& lead, const std::string& tim
             return true;
         }
         case ScheduleKind::Boot: {
-            // 0 is the file's own way of saying off.
+            // The templates' range. 0 is the file's way of saying off, not a policy's (Disabled is): a
+            // value the editor never writes, shown as invalid so the administrator sees it.
             std::int32_t minutes = 0;
-            if (!ParseWholeNumber(lead, minutes) || minutes < 0) return false;
+            if (!ParseWholeNumber(lead, minutes) || minutes < 1 || minutes > kMostPolicyBootMinutes) return false;
             set.BootMinutes = minutes;
             return true;
         }

@@ -287,6 +287,16 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
             }
         }
     }
+    // The minute of a request that left the stage unmade: this action's request of the same minute had
+    // to wait for it, and comes now, however late.
+    if (successorMinute_ && *successorMinute_ < current) {
+        const std::int64_t m = *successorMinute_;
+        unsigned kinds = 0;
+        for (ScheduleKind kind : kClockKinds) {
+            if (KindMakes(f, kind, m) && !covered(m, KindBit(kind))) kinds |= KindBit(kind);
+        }
+        if (kinds) e.Consider(m, kinds);
+    }
     // Stepped over by the clock: due at once, in its own minute's name, until it is made.
     if (s.steppedOver && !MadeTrusted(s, *s.steppedOver, c)) {
         unsigned kinds = 0;
@@ -304,7 +314,8 @@ Request Scheduler::NextOf(const ActionState& s, PowerAction action, const Clocks
             m = current;
         } else {
             const std::int64_t dueMs = h.due.LeftAt(c.tickMs);
-            if (dueMs < -kMinuteMs) continue;  // missed: the program did not run when it was due
+            // Missed: the program did not run when it was due; unless it waited for a request of its minute.
+            if (dueMs < -kMinuteMs && h.minute != successorMinute_) continue;
             // The tick count and the wall clock step apart by milliseconds: a due that lands just before a
             // minute's start is that minute's, and waits for it (DueMs), never the minute before.
             m = MinuteOf(NowMs(c) + std::max<std::int64_t>(dueMs, 0) + kHeldSnapMs);
@@ -463,6 +474,7 @@ bool Scheduler::LetGoOf(ActionState& s, PowerAction action, const Clocks& c) {
     // countdown ends.
     changed |= EraseIf(s.record.held, [&](const HeldRequest& h) {
         if (announcedHere && h.minute == announcedHeld) return false;
+        if (h.minute == successorMinute_) return false;  // its turn comes after the request in hand
         return h.due.LeftAt(tick) < -kMinuteMs ||
                (c.running && (h.origin.kinds & kBootBit) && !OfThisStart(h.origin.boot, *c.running));
     });
@@ -559,7 +571,14 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
         Request now = r;
         now.kinds = KindsMaking(s, r, c);
         const std::optional<std::int64_t> due = now.kinds ? DueMs(now, c) : std::nullopt;
-        if (!due || Withdraw(c, *due, lastTickMs)) {
+        if (!due) {
+            // Nothing makes it any more: the next action of its minute has its turn.
+            successorMinute_ = r.minute;
+            announced_ = Announcement{};
+            state_ = RequestState::Quiet;
+        } else if (Withdraw(c, *due, lastTickMs)) {
+            // Unseen (a sleep, a clock set back, ticks that stopped): its minute goes as one passed unseen.
+            successorMinute_.reset();
             announced_ = Announcement{};
             state_ = RequestState::Quiet;
         } else {
@@ -592,7 +611,11 @@ TickDecision Scheduler::Tick(const Clocks& c, bool recordRead) {
             r.atMinute = MinuteOf(NowMs(c) + left);
         }
     }
-    if (state_ == RequestState::Quiet) Announce(c, d);
+    if (state_ == RequestState::Quiet) {
+        Announce(c, d);
+        // Every request of the successor's minute has had its turn.
+        if (successorMinute_ && (!d.notice.Valid() || d.notice.minute != *successorMinute_)) successorMinute_.reset();
+    }
     return d;
 }
 
@@ -631,6 +654,7 @@ bool Scheduler::Cancel(const Request& shown, const Clocks& c) {
     announced_ = Announcement{};
     state_ = RequestState::Quiet;
     Skip(state(r.action), r, c);
+    successorMinute_ = r.minute;
     return true;
 }
 
@@ -654,6 +678,7 @@ bool Scheduler::PutOff(const Request& shown, const Clocks& c) {
     state_ = RequestState::Quiet;
     Skip(s, r, c);
     if (!HeldNamed(s.record, held.minute)) s.record.held.push_back(held);
+    successorMinute_ = r.minute;
     return true;
 }
 
@@ -673,6 +698,8 @@ void Scheduler::BringBack() {
 }
 
 void Scheduler::Woke() {
+    // What was slept through stays missed, a request waiting for its turn in its minute too.
+    successorMinute_.reset();
     if (state_ != RequestState::Shown && state_ != RequestState::SetAside) return;
     announced_ = Announcement{};
     state_ = RequestState::Quiet;
@@ -682,12 +709,14 @@ void Scheduler::Ended(RequestOutcome outcome, const Clocks& c) {
     if (state_ == RequestState::Recording && outcome == RequestOutcome::NotRecorded) {
         requestedAction_ = announced_.request.action;
         requestedHibernate_ = announced_.request.hibernate;
+        requestedMinute_ = announced_.request.minute;
         announced_ = Announcement{};
         heldForRecord_ = false;
         state_ = RequestState::Requested;
     }
     if (state_ != RequestState::Requested) return;
     state_ = RequestState::Quiet;
+    successorMinute_ = requestedMinute_;
     unfinished_ = Unfinished{requestedAction_, outcome == RequestOutcome::Failed,
                              outcome == RequestOutcome::NotRecorded, requestedHibernate_};
     unfinishedUntilTickMs_ = c.tickMs + kUnfinishedShownMs;
@@ -700,6 +729,7 @@ void Scheduler::Slept() {
 
 void Scheduler::Asked(const Request& r, const Clocks& c) {
     requestedAction_ = r.action;
+    requestedMinute_ = r.minute;
     requestedHibernate_ = r.hibernate;
     requestedTickMs_ = c.tickMs;
     requestedAwakeMs_ = static_cast<std::uint64_t>(Awake(c));
@@ -722,6 +752,8 @@ void Scheduler::RecordHeld() {
 
 void Scheduler::NotAsked() {
     if (state_ != RequestState::Recording) return;
+    // Another copy cancelled or made it: the next action of its minute has its turn.
+    successorMinute_ = announced_.request.minute;
     announced_ = Announcement{};
     heldForRecord_ = false;
     state_ = RequestState::Quiet;

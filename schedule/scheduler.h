@@ -53,6 +53,13 @@
 //
 // While Requested nothing else is announced or made. A message about a failed request never holds the
 // ticks: it is told while the schedules go on.
+//
+// Actions of one minute take their turns: shutdown, restart, sleep. When the request in hand is cancelled,
+// put off, withdrawn because nothing makes it any more, or does not complete, the next action's request of
+// that same minute is announced at the next tick with a whole minute of its own, however long after the
+// minute that is (the successor's minute). This fails toward announcing: only a wake, or a notice
+// withdrawn for a sleep, a clock stepped back or ticks that stopped, lets that minute go, as any minute
+// passed unseen.
 #pragma once
 
 #include <array>
@@ -280,6 +287,10 @@ private:
     bool requestedHibernate_ = false;
     std::optional<Unfinished> unfinished_;
     std::uint64_t unfinishedUntilTickMs_ = 0;
+    // The minute of the request that last left the stage unmade: its later actions' requests of that
+    // minute are still to come, however late.
+    std::optional<std::int64_t> successorMinute_;
+    std::int64_t requestedMinute_ = 0;  // the minute of the request in hand once asked for
 };
 
 }  // namespace ts

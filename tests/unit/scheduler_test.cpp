@@ -1752,8 +1752,8 @@ ScheduleSet Hibernating(ScheduleSet set) {
 }
 
 // Actions due in one minute: shutdown first, then restart, then sleep, each announced a whole minute
-// before it is made. Here every request goes on unfinished, so the next one comes; one whose minute is
-// over by then is missed, as any request whose minute passed while another was in hand.
+// before it is made. Here every request goes on unfinished, so the next one comes, however long after
+// its minute that is.
 TEST(SchedulerSleep, OrderOfThreeActionsInOneMinute) {
     struct Case {
         const char* name;
@@ -1761,7 +1761,7 @@ TEST(SchedulerSleep, OrderOfThreeActionsInOneMinute) {
         std::vector<PowerAction> order;
     };
     const Case cases[] = {
-        {"all three", Daily("23:00"), Daily("23:00"), Daily("23:00"), {S, R}},
+        {"all three", Daily("23:00"), Daily("23:00"), Daily("23:00"), {S, R, Z}},
         {"restart and sleep", kOff, Daily("23:00"), Daily("23:00"), {R, Z}},
         {"shutdown and sleep, other kinds", Weekly("周三", "23:00"), kOff, Once("2024-05-22", "23:00"), {S, Z}},
         {"sleep a minute earlier", Daily("23:01"), kOff, Daily("23:00"), {Z, S}},
@@ -1776,6 +1776,90 @@ TEST(SchedulerSleep, OrderOfThreeActionsInOneMinute) {
             EXPECT_EQ(run.fired[i].request.action, c.order[i]) << i;
             EXPECT_GE(run.NoticeAhead(run.fired[i]), 60) << i;
         }
+    }
+}
+
+// Shutdown, restart and sleep at 23:00, the program started at 23:00:50: the shutdown is announced at
+// once. However it leaves the stage unmade, inside its minute or after it, the next action of that
+// minute is announced at the next tick and made a whole minute later; a wake lets the minute go.
+TEST(SchedulerSameMinute, TheNextActionHasItsTurnAfterTheMinute) {
+    enum class End { Cancel, PutOff, Failed, NotRecorded, WithdrawnBySave, CancelThenWake };
+    struct Case {
+        const char* name;
+        int afterSeconds;  // from the shutdown's notice to its end (a made one ends a minute after)
+        End end;
+        bool restartLocked;
+        std::vector<PowerAction> madeAtTheMinute;  // the requests of 23:00 made, in order
+    };
+    const Case cases[] = {
+        {"cancelled inside the minute", 5, End::Cancel, false, {R}},
+        {"cancelled after the minute turned", 20, End::Cancel, false, {R}},
+        {"put off after the minute turned", 20, End::PutOff, false, {R}},
+        {"Windows did not take it", 60, End::Failed, false, {S, R}},
+        {"its minute could not be recorded", 60, End::NotRecorded, false, {R}},
+        {"the shutdown's schedule saved away", 20, End::WithdrawnBySave, false, {R}},
+        {"a locked restart after a late cancel", 20, End::Cancel, true, {R}},
+        {"a wake after the cancel", 20, End::CancelThenWake, false, {}},
+    };
+    const std::int64_t minute = MinuteIndex(At(2024, 5, 22, 23, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scheduler s;
+        s.SetSchedules({ActionSchedules{Daily("23:00")},
+                        ActionSchedules{Daily("23:00"), c.restartLocked ? KindBit(ScheduleKind::Daily) : 0u},
+                        ActionSchedules{Daily("23:00")}});
+        ProgramRun run{s, Moment(At(2024, 5, 22, 23, 0, 50), kHour)};
+        run.refuseAtOnce = false;
+        const Request shutdown = run.Tick().notice;
+        ASSERT_EQ(shutdown.action, S);
+        if (c.end == End::NotRecorded) {
+            // As the window runs it: the made minute does not reach the record.
+            run.Seconds(c.afterSeconds - 1);
+            run.Pass(1000);
+            const TickDecision d = run.scheduler.Tick(run.clocks);
+            ASSERT_TRUE(d.record.has_value());
+            run.scheduler.Ended(RequestOutcome::NotRecorded, run.clocks);
+        } else {
+            run.Seconds(c.afterSeconds);
+        }
+        switch (c.end) {
+            case End::Cancel:
+            case End::CancelThenWake: ASSERT_TRUE(run.scheduler.Cancel(shutdown, run.clocks)); break;
+            case End::PutOff: ASSERT_TRUE(run.scheduler.PutOff(shutdown, run.clocks)); break;
+            case End::Failed:
+                ASSERT_EQ(run.fired.size(), 1u);
+                run.scheduler.Ended(RequestOutcome::Failed, run.clocks);
+                break;
+            case End::NotRecorded: break;
+            case End::WithdrawnBySave:
+                run.scheduler.SetSchedules({ActionSchedules{kOff}, ActionSchedules{Daily("23:00")},
+                                            ActionSchedules{Daily("23:00")}});
+                break;
+        }
+        if (c.end == End::CancelThenWake) {
+            run.Sleep(kHour);
+            run.scheduler.Woke();
+        }
+        const std::int64_t endedAt = SecondOf(run.clocks.now);
+        run.Seconds(1);
+        if (!c.madeAtTheMinute.empty() && c.madeAtTheMinute.back() == R) {
+            ASSERT_FALSE(run.notices.empty());
+            EXPECT_EQ(run.notices.back().request.action, R) << "the restart is announced at the next tick";
+            EXPECT_LE(run.notices.back().second - endedAt, 1);
+        }
+        // The restart is made and its session's end refused: the sleep of the same minute comes next.
+        run.refuseAtOnce = true;
+        run.Seconds(5 * 60);
+        std::vector<PowerAction> made;
+        for (const auto& f : run.fired) {
+            if (f.request.minute != minute) continue;
+            made.push_back(f.request.action);
+            EXPECT_GE(run.NoticeAhead(f), 60);
+        }
+        std::vector<PowerAction> expected = c.madeAtTheMinute;
+        if (!expected.empty()) expected.push_back(Z);
+        EXPECT_EQ(made, expected);
+        EXPECT_EQ(run.FiredIn(R, minute), expected.empty() ? 0 : 1) << "made once";
     }
 }
 

@@ -73,13 +73,20 @@ TEST(Startup, MinutesCommand) {
         {"/关机 1,440", Kind::Refused, kShut, 0, "“1,440”不是 1 到 1440 之间的整数。"},
         {"/关机 90 /s", Kind::Refused, kShut, 0, "分钟数后面多了“/s”。"},
         {"/重启 90 分钟 后", Kind::Refused, kRe, 0, "分钟数后面多了“分钟 后”。"},
+        // Quoted as a script quotes its arguments, read as every Windows program reads them.
+        {"/关机 \"12\"", Kind::Set, kShut, 12, ""},
+        {"\"/关机\" 90", Kind::Set, kShut, 90, ""},
+        {"\"/重启\" \"90\"", Kind::Set, kRe, 90, ""},
+        {"/关机 \"\"", Kind::Refused, kShut, 0, "“”不是 1 到 1440 之间的整数。"},
+        {"/关机 \"9 0\"", Kind::Refused, kShut, 0, "“9 0”不是 1 到 1440 之间的整数。"},
+        {"/关机 \"90", Kind::Set, kShut, 90, ""},
+        {"/关机 9\\\"0", Kind::Refused, kShut, 0, "“9\"0”不是 1 到 1440 之间的整数。"},
         // Not the command: the arguments keep their meaning.
         {"", Kind::None, kShut, 0, ""},
         {"/s", Kind::None, kShut, 0, ""},
         {"/s /关机 90", Kind::None, kShut, 0, ""},
         {"/关机90", Kind::None, kShut, 0, ""},
         {"-shutdown 90", Kind::None, kShut, 0, ""},
-        {"\"/关机\" 90", Kind::None, kShut, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -485,7 +485,7 @@ TEST_F(SettingsDialogTest, MinutesInputAnswersItsKeysAndButtons) {
         SCOPED_TRACE(c.reason);
         InputStep step{c.act, dialog_->Hwnd()};
         WhenInputShows(step);
-        EXPECT_EQ(AskMinutesFromNow(dialog_->Hwnd(), PowerAction::Shutdown), c.answer);
+        EXPECT_EQ(AskMinutesFromNow(dialog_->Hwnd(), "关机"), c.answer);
         EXPECT_TRUE(step.ran);
         EXPECT_TRUE(step.ownerDisabled);
         EXPECT_TRUE(IsWindowEnabled(dialog_->Hwnd()));
@@ -635,7 +635,7 @@ TEST_F(SettingsDialogTest, ButtonAndInputTextsFitAtEveryDpi) {
                       },
                       dialog_->Hwnd()};
     WhenInputShows(measure);
-    AskMinutesFromNow(dialog_->Hwnd(), PowerAction::Restart);
+    AskMinutesFromNow(dialog_->Hwnd(), "重启");
     EXPECT_TRUE(measure.ran);
 }
 

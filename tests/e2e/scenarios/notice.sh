@@ -78,6 +78,31 @@ test_notice_restart_of_the_same_minute_follows_a_cancelled_shutdown() {
     expect_fired 00000002
 }
 
+# Shutdown, restart and sleep at one minute, the program started inside it: the shutdown's countdown is
+# cancelled after that minute has turned, and the restart of the same minute still follows, with a whole
+# minute of its own, and is made (ending the session, so the sleep never comes).
+test_notice_restart_of_the_minute_follows_a_shutdown_cancelled_after_it() {
+    notice_minute 10
+    {
+        schedule_file "每天定时关机=$NOTICE_HM" "每天定时重启=$NOTICE_HM"
+        sleep_section "每天定时睡眠=$NOTICE_HM"
+    } | ini_write
+    # Started 20 s into the minute, the shutdown is made 80 s into it at the earliest: the cancel at 62 s
+    # comes after the minute and before the request.
+    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 20)) ]; do sleep 0.5; done
+    RELAY_FUNCTIONS='user32.ExitWindowsEx;user32.ShowWindow;shell32.Shell_NotifyIconW' RELAY_DEBUG=+timestamp \
+        app_start_relay /s
+    main_wait
+    expect_countdown 关机 "$(epoch_hm $((NOTICE_EPOCH + 60)))|$(epoch_hm $((NOTICE_EPOCH + 120)))"
+    while [ "$(date +%s)" -lt $((NOTICE_EPOCH + 62)) ]; do sleep 0.5; done
+    countdown_press "$COUNTDOWN_CANCEL"
+    expect_countdown 重启 "$(epoch_hm $((NOTICE_EPOCH + 120)))|$(epoch_hm $((NOTICE_EPOCH + 180)))"
+    note_countdown
+    wait_exit 100 || fail "no request after the restart's countdown"
+    expect_a_minute_seen 1
+    expect_fired 00000002
+}
+
 # 推迟 10 分钟: nothing at the minute, and the icon's tip names the minute ten later, also after the
 # program is quit and started again; timer.ini is as it was. Unticked in the settings dialog, the schedule
 # takes its put-off with it: the tip no longer names it, the record lets it go, and nothing comes when the

@@ -177,10 +177,10 @@ test_policy_a_locked_schedule_keeps_the_program_running() {
     main_wait
     drv close "$MAIN" || fail "main window gone before closing it"
     local box
-    box=$(drv msgbox "$MSG_QUIT" 20000) || fail "no message on closing"
+    box=$(drv msgbox "松汐定时关机" 20000) || fail "no message titled 松汐定时关机 on closing: $(drv windows | grep '#32770')"
     expect_contains "$box" "管理员设置了不能取消的定时" "the message on closing"
     window_screenshot close-held class:#32770
-    answer "$MSG_QUIT" 1
+    answer "松汐定时关机" 1
     drv hidden "$MAIN" 5000 || fail "the main window did not go behind its icon"
     app_running || fail "the program ended"
     expect_countdown 关机 "$NOTICE_HM" locked
@@ -192,6 +192,7 @@ test_policy_a_locked_schedule_keeps_the_program_running() {
         sleep 0.2
     done
     expect_eq "$(drv focused "$COUNTDOWN" | cut -f1)" 203 "the focus in a locked countdown"
+    expect_eq "$(drv accnames "$COUNTDOWN" | awk -F'\t' '$1 == 203 {print $3}')" "说明" "the name of the countdown's hint"
     wait_exit 100 || fail "no request at the policy's minute"
     expect_fired 00000008
 }

@@ -233,7 +233,7 @@ test_sleep_dialog_mode_is_written_only_when_chosen() {
     local names pair
     names=$(drv accnames "$SLEEP_DIALOG") || fail "no accessible names"
     for pair in "2012=设定睡眠时间 年" "2002=每天定时睡眠 点" "2200=每周定时睡眠 星期几" "2006=每月定时睡眠 号" \
-        "2009=每次开机运行多久自动睡眠 分钟" "$SLEEP_RADIO=睡眠" "$HIBERNATE_RADIO=休眠" "2302=确定"; do
+        "2009=每次开机运行多久自动睡眠 分钟" "$SLEEP_RADIO=睡眠方式 睡眠" "$HIBERNATE_RADIO=睡眠方式 休眠" "2302=确定"; do
         expect_eq "$(awk -F'\t' -v id="${pair%%=*}" '$1 == id {print $3}' <<<"$names")" "${pair#*=}" "name of ${pair%%=*}"
     done
 
@@ -248,6 +248,15 @@ test_sleep_dialog_mode_is_written_only_when_chosen() {
     local i section
     for i in $(seq 1 25); do [ "$(drv checked "$SLEEP_DIALOG" $SLEEP_RADIO)" = 0 ] && break; sleep 0.2; done
     expect_eq "$(drv checked "$SLEEP_DIALOG" $SLEEP_RADIO) $(drv checked "$SLEEP_DIALOG" $HIBERNATE_RADIO)" "0 1" "mode chosen"
+    # 多少分钟后… asks as the mode now stands, in its caption and its field's name; closed, it fills nothing.
+    local input="class:TimedShutdown.MinutesInput"
+    drv click "$SLEEP_DIALOG" 2304
+    drv visible "$input" 10000 >/dev/null || fail "多少分钟后… opened no input"
+    expect_eq "$(drv windows | awk -F'\t' '$2 == "TimedShutdown.MinutesInput" {print $5}')" "多少分钟后休眠" "the input's caption in 休眠"
+    expect_eq "$(drv accnames "$input" | awk -F'\t' '$1 == 2601 {print $3}')" "多少分钟后休眠 分钟（1 到 1440）" \
+        "the name of the input's field in 休眠"
+    drv close "$input" || fail "could not close the input"
+    drv gone "$input" 5000 || fail "the input stayed"
     drv check "$SLEEP_DIALOG" 2101 1 || fail "could not tick the one-off"
     window_screenshot sleep-dialog "$SLEEP_DIALOG"
     drv check "$SLEEP_DIALOG" 2101 0 || fail "could not untick the one-off"
@@ -331,6 +340,8 @@ test_sleep_policy_locks_the_row_and_the_mode() {
         grep -qxF "$pair" <<<"$controls" || fail "no [$pair] in the dialog: $controls"
     done
     expect_eq "$(drv checked "$SLEEP_DIALOG" 2102) $(drv checked "$SLEEP_DIALOG" $HIBERNATE_RADIO)" "1 1" "policy shown"
+    expect_eq "$(drv accnames "$SLEEP_DIALOG" | awk -F'\t' '$1 == 2701 || $1 == 2702 {print $3}')" \
+        $'睡眠方式 睡眠（由管理员设置）\n睡眠方式 休眠（由管理员设置）' "names of the locked mode buttons"
     expect_eq "$(drv text "$SLEEP_DIALOG" 2002):$(drv text "$SLEEP_DIALOG" 2003)" \
         "$((10#${NOTICE_HM%:*})):$((10#${NOTICE_HM#*:}))" "the policy's time"
     window_screenshot policy-sleep-dialog "$SLEEP_DIALOG"
