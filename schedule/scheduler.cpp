@@ -470,11 +470,16 @@ bool Scheduler::LetGoOf(ActionState& s, PowerAction action, const Clocks& c) {
     const bool announcedHere = announced_.request.Valid() && announced_.request.action == action &&
                                (announced_.request.kinds & kHeldBit);
     const std::int64_t announcedHeld = announced_.request.heldMinute;
+    // The minute of the request in hand (announced, on its way to the record, or asked for): a held
+    // request of that minute waits for its turn after it.
+    std::optional<std::int64_t> inHand;
+    if (announced_.request.Valid()) inHand = announced_.request.minute;
+    else if (state_ == RequestState::Requested) inHand = requestedMinute_;
     // A held request a minute past its due is made or missed; the one announced stays until its
     // countdown ends.
     changed |= EraseIf(s.record.held, [&](const HeldRequest& h) {
         if (announcedHere && h.minute == announcedHeld) return false;
-        if (h.minute == successorMinute_) return false;  // its turn comes after the request in hand
+        if (h.minute == successorMinute_ || h.minute == inHand) return false;  // its turn comes after that request
         return h.due.LeftAt(tick) < -kMinuteMs ||
                (c.running && (h.origin.kinds & kBootBit) && !OfThisStart(h.origin.boot, *c.running));
     });

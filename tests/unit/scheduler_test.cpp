@@ -1863,6 +1863,35 @@ TEST(SchedulerSameMinute, TheNextActionHasItsTurnAfterTheMinute) {
     }
 }
 
+// A restart put off to 23:00 and a daily shutdown at 23:00: the shutdown goes first; its made minute
+// cannot be written for a minute and a half, so it ends unasked at 23:01:30. The put-off was kept
+// meanwhile, and is announced then, with a whole minute of its own.
+TEST(SchedulerSameMinute, APutOffDueInTheMinuteKeepsItsTurn) {
+    ProgramRun run{WithThree(Daily("23:00"), Daily("22:50"), kOff), Moment(At(2024, 5, 22, 22, 49, 0), kHour)};
+    const Request restart = run.Tick().notice;
+    ASSERT_EQ(restart.action, R);
+    ASSERT_TRUE(run.scheduler.PutOff(restart, run.clocks));
+    run.Seconds(10 * 60);
+    ASSERT_EQ(run.notices.back().request.action, S);
+    run.Seconds(59);
+    // 23:00:00: made, and on its way to the record, which does not take it.
+    run.Pass(1000);
+    ASSERT_TRUE(run.scheduler.Tick(run.clocks).record.has_value());
+    for (int i = 0; i < 90; ++i) {
+        run.Pass(1000);
+        run.scheduler.Tick(run.clocks);
+    }
+    run.scheduler.Ended(RequestOutcome::NotRecorded, run.clocks);
+    const std::int64_t endedAt = SecondOf(run.clocks.now);
+    run.Seconds(1);
+    EXPECT_EQ(run.notices.back().request.action, R) << "the put-off restart is announced at the next tick";
+    run.Seconds(2 * 60);
+    ASSERT_EQ(run.fired.size(), 1u);
+    EXPECT_EQ(run.fired[0].request.action, R);
+    EXPECT_GE(run.fired[0].second - endedAt, 60);
+    EXPECT_GE(run.NoticeAhead(run.fired[0]), 60);
+}
+
 // A program whose daily sleep at 23:00 has just been made: announced at 22:59, asked for, its call not
 // back yet.
 ProgramRun SleepMade(const ScheduleSet& sleep) {
