@@ -219,8 +219,8 @@ test_policy_a_clock_stepped_over_a_locked_minute_still_makes_it() {
     expect_countdown 关机 "$(epoch_hm $(($(date +%s) + 600 + 60)))|$(epoch_hm $(($(date +%s) + 600 + 120)))" locked
     local announced=$SECONDS
     drv close "$MAIN" || fail "main window gone before closing it"
-    expect_contains "$(drv msgbox "$MSG_QUIT" 20000)" "管理员设置了不能取消的定时" "the message on closing"
-    answer "$MSG_QUIT" 1
+    expect_contains "$(drv msgbox 松汐定时关机 20000)" "管理员设置了不能取消的定时" "the message on closing"
+    answer 松汐定时关机 1
     drv hidden "$MAIN" 5000 || fail "the main window did not go behind its icon"
     app_running || fail "the program ended during a locked countdown"
     wait_exit 100 || fail "no request after the step"
